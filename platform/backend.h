@@ -1,0 +1,148 @@
+// The backend: every call that reaches the operating system, behind one replaceable
+// interface. The rest of platform/ turns the system's Windows paths into host paths and
+// calls only this. Tests install a wrapper that fails chosen calls or fakes the clock, the
+// environment and the program's location.
+#ifndef PLATFORM_BACKEND_H_
+#define PLATFORM_BACKEND_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// How a backend call ended, where the caller needs to know why it failed.
+enum class Outcome {
+  kOk,
+  kNotFound,     // the file or one of its directories does not exist
+  kExists,       // the target name is taken
+  kCrossDevice,  // a rename between two file systems
+  kFailed,       // anything else
+};
+
+enum class FileKind { kNone, kFile, kDirectory, kOther };
+
+struct FileInfo {
+  FileKind kind = FileKind::kNone;
+  std::uint64_t size = 0;
+};
+
+// How a file is opened for writing.
+enum class WriteMode {
+  kTruncate,   // create or empty
+  kAppend,     // create when absent, write at the end
+  kExclusive,  // create; kExists when the name is taken
+};
+
+// Local wall-clock time.
+struct LocalTime {
+  int year = 2000;
+  int month = 1;  // 1 to 12
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+};
+
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  // Reads up to n bytes into buf. Returns the count read, 0 at the end, nullopt on an error.
+  virtual std::optional<std::size_t> Read(char* buf, std::size_t n) = 0;
+};
+
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  // Writes all of data at the file's end. Returns false when not all of it was written.
+  virtual bool Append(std::string_view data) = 0;
+  // Releases the file. Returns false when the system reports an error on closing.
+  virtual bool Close() = 0;
+};
+
+// All paths given to a backend are host paths.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual Outcome OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* file) = 0;
+  virtual Outcome OpenWrite(const std::string& path, WriteMode mode,
+                            std::unique_ptr<WritableFile>* file) = 0;
+  // What lies at path; kind kNone when nothing does. nullopt when the test itself fails.
+  virtual std::optional<FileInfo> Stat(const std::string& path) = 0;
+  // The names in a directory, without "." and "..".
+  virtual std::optional<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
+  virtual Outcome MakeDirectory(const std::string& path) = 0;
+  virtual Outcome Remove(const std::string& path) = 0;
+  // Moves a file to a name that must be free: kExists when to is taken. Never replaces.
+  virtual Outcome Rename(const std::string& from, const std::string& to) = 0;
+  // Makes from's content durable, then moves it over to in one atomic step.
+  virtual Outcome Replace(const std::string& from, const std::string& to) = 0;
+
+  // The variable's value; nullopt when it is not set.
+  virtual std::optional<std::string> GetEnv(const std::string& name) = 0;
+  virtual std::string CurrentDirectory() = 0;
+  // The absolute host path of the running program's executable.
+  virtual std::string ExecutablePath() = 0;
+  virtual LocalTime Now() = 0;
+  // Starts the executable at path with no arguments and does not wait for it.
+  virtual Outcome Spawn(const std::string& path) = 0;
+};
+
+// Forwards every call to another backend, so that a test overrides only what it needs.
+class BackendWrapper : public Backend {
+ public:
+  explicit BackendWrapper(Backend* target) : target_(target) {}
+
+  Outcome OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+    return target_->OpenRead(path, file);
+  }
+  Outcome OpenWrite(const std::string& path, WriteMode mode,
+                    std::unique_ptr<WritableFile>* file) override {
+    return target_->OpenWrite(path, mode, file);
+  }
+  std::optional<FileInfo> Stat(const std::string& path) override { return target_->Stat(path); }
+  std::optional<std::vector<std::string>> ListDirectory(const std::string& path) override {
+    return target_->ListDirectory(path);
+  }
+  Outcome MakeDirectory(const std::string& path) override { return target_->MakeDirectory(path); }
+  Outcome Remove(const std::string& path) override { return target_->Remove(path); }
+  Outcome Rename(const std::string& from, const std::string& to) override {
+    return target_->Rename(from, to);
+  }
+  Outcome Replace(const std::string& from, const std::string& to) override {
+    return target_->Replace(from, to);
+  }
+  std::optional<std::string> GetEnv(const std::string& name) override {
+    return target_->GetEnv(name);
+  }
+  std::string CurrentDirectory() override { return target_->CurrentDirectory(); }
+  std::string ExecutablePath() override { return target_->ExecutablePath(); }
+  LocalTime Now() override { return target_->Now(); }
+  Outcome Spawn(const std::string& path) override { return target_->Spawn(path); }
+
+ protected:
+  Backend* target() const { return target_; }
+
+ private:
+  Backend* target_;
+};
+
+// The backend of the host operating system. Lives for the whole run.
+Backend* HostBackend();
+
+// The backend that platform/ calls now: the host's unless one was installed.
+Backend& CurrentBackend();
+
+// Makes backend the current one; nullptr restores the host's. The caller keeps ownership
+// and must keep it alive while it is installed.
+void InstallBackend(Backend* backend);
+
+}  // namespace platform
+
+#endif  // PLATFORM_BACKEND_H_

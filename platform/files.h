@@ -1,0 +1,89 @@
+// Files by number and by name, with the system's Windows paths.
+//
+// An open file is held under a file number from 1; the next free number is the lowest that
+// no open file holds. Reading and writing are buffered and go by lines: a written line ends
+// with CR LF; a read line ends at CR LF or at a lone LF, a lone CR stays in the line, and a
+// last line without an ending is still a line. Every operation reports whether it worked.
+#ifndef PLATFORM_FILES_H_
+#define PLATFORM_FILES_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class OpenMode {
+  kRead,    // fails when the file is absent
+  kWrite,   // creates the file or empties it
+  kAppend,  // creates the file when absent, writes at its end
+};
+
+enum class CreateResult { kCreated, kNameTaken, kFailed };
+
+// The lowest file number that no open file holds. Reserves nothing.
+int FreeFile();
+
+// Opens the file at path under number. Fails for a number in use, an empty path, a
+// directory, a drive that is not available, and a missing file when reading.
+bool Open(int number, std::string_view path, OpenMode mode);
+
+// Creates a new file at path and opens it for writing under number. kNameTaken when a file
+// of that name exists already, so that two writers never share one file.
+CreateResult CreateNew(int number, std::string_view path);
+
+// The next line of the file open for reading under number; nullopt at its end, on a read
+// error, or when no file is open for reading under number.
+std::optional<std::string> ReadLine(int number);
+
+// Writes text and CR LF to the file open for writing under number.
+bool WriteLine(int number, std::string_view text);
+
+// True when nothing is left to read under number, also when the file cannot be read.
+bool AtEnd(int number);
+
+// Closes the file under number. Returns false when any read or write under the number
+// failed, or when its last data could not be written out; closing an unused number does
+// nothing and returns true.
+bool Close(int number);
+
+// Closes every open file: a fresh start for tests.
+void CloseAllFiles();
+
+// The length in bytes of the plain file at path; nullopt when there is none.
+std::optional<std::int64_t> FileLength(std::string_view path);
+
+// The name without directory of the plain file at path, as the file system stores it; ""
+// when no plain file is there. nullopt when the test itself fails (the drive is not
+// available, the directory cannot be searched).
+std::optional<std::string> BareName(std::string_view path);
+
+// True when a plain file exists at path.
+bool FileExists(std::string_view path);
+
+// True when a directory exists at path.
+bool DirectoryExists(std::string_view path);
+
+// Deletes the plain file at path.
+bool DeleteFile(std::string_view path);
+
+// Gives the file at from the name to, also in another directory or on another drive.
+// Fails when from is absent or to is taken.
+bool RenameFile(std::string_view from, std::string_view to);
+
+// Puts the file at from in the place of to in one step, replacing to when it exists: a
+// reader sees either the old or the new file, never none. The new content is made durable
+// first.
+bool ReplaceFile(std::string_view from, std::string_view to);
+
+// The names of the plain files in directory that match pattern ("*" any run, "?" any one
+// character, letters in either case), sorted without regard to case. nullopt when the
+// directory does not exist or cannot be listed.
+std::optional<std::vector<std::string>> ListFiles(std::string_view directory,
+                                                  std::string_view pattern);
+
+}  // namespace platform
+
+#endif  // PLATFORM_FILES_H_

@@ -1,0 +1,175 @@
+#include "platform/path_map.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The names of a path, split at either separator, without empty names and ".". With
+// clamp, ".." removes the name before it and is dropped at the start, so that the result
+// never climbs above its base (a Windows drive's root has no parent).
+std::vector<std::string> SplitNames(std::string_view path, bool clamp) {
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    std::size_t end = at;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string_view name = path.substr(at, end - at);
+    if (name.empty() || name == ".") {
+      // nothing to keep
+    } else if (clamp && name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else {
+      names.emplace_back(name);
+    }
+    at = end + 1;
+  }
+  return names;
+}
+
+std::string Join(const std::string& directory, std::string_view name) {
+  if (!directory.empty() && directory.back() == '/') return directory + std::string(name);
+  return directory + "/" + std::string(name);
+}
+
+std::string WithoutClosingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The directory of drive C when no variable names it.
+std::optional<std::string> DefaultDriveC() {
+  Backend& backend = CurrentBackend();
+  std::optional<std::string> data_home = backend.GetEnv("XDG_DATA_HOME");
+  if (!data_home || data_home->empty() || data_home->front() != '/') {
+    std::optional<std::string> home = backend.GetEnv("HOME");
+    if (!home || home->empty()) return std::nullopt;
+    data_home = Join(*home, ".local/share");
+  }
+  return Join(WithoutClosingSlash(*data_home), "kyt/drive_c");
+}
+
+// The drive's directory and whether it is the default of drive C.
+std::optional<std::string> MappedRoot(char letter, bool* is_default_c) {
+  *is_default_c = false;
+  letter = UpperLetter(letter);
+  std::optional<std::string> mapped = CurrentBackend().GetEnv(std::string("KYT_DRIVE_") + letter);
+  if (mapped && !mapped->empty()) return WithoutClosingSlash(*mapped);
+  if (letter == 'Z') return std::string("/");
+  if (letter == 'C') {
+    *is_default_c = true;
+    return DefaultDriveC();
+  }
+  return std::nullopt;
+}
+
+// Creates directory and the directories above it that are missing.
+void MakeDirectories(const std::string& directory) {
+  Backend& backend = CurrentBackend();
+  std::string path;
+  for (const std::string& name : SplitNames(directory, false)) {
+    path += "/" + name;
+    backend.MakeDirectory(path);
+  }
+}
+
+// Follows names from base, taking for each the entry of that exact name or else the first
+// entry (in sorted order) that differs only in ASCII case. Names from the first that
+// matches nothing on are kept as given.
+std::string ResolveNames(std::string base, const std::vector<std::string>& names) {
+  Backend& backend = CurrentBackend();
+  std::size_t i = 0;
+  for (; i < names.size(); ++i) {
+    std::string exact = Join(base, names[i]);
+    std::optional<FileInfo> info = backend.Stat(exact);
+    if (info && info->kind != FileKind::kNone) {
+      base = std::move(exact);
+      continue;
+    }
+    std::optional<std::vector<std::string>> entries = backend.ListDirectory(base);
+    if (!entries) break;
+    std::sort(entries->begin(), entries->end());
+    auto match = std::find_if(entries->begin(), entries->end(), [&](const std::string& entry) {
+      return EqualsIgnoreCase(entry, names[i]);
+    });
+    if (match == entries->end()) break;
+    base = Join(base, *match);
+  }
+  for (; i < names.size(); ++i) base = Join(base, names[i]);
+  return base;
+}
+
+// True when path lies at or below directory (both absolute, without closing "/").
+bool Holds(const std::string& directory, const std::string& path) {
+  return path.compare(0, directory.size(), directory) == 0 &&
+         (path.size() == directory.size() || path[directory.size()] == '/');
+}
+
+}  // namespace
+
+std::optional<std::string> DriveRoot(char letter) {
+  bool is_default_c;
+  return MappedRoot(letter, &is_default_c);
+}
+
+std::optional<std::string> HostPath(std::string_view windows_path) {
+  std::string base;
+  std::vector<std::string> names;
+  if (windows_path.size() >= 2 && IsLetter(windows_path[0]) && windows_path[1] == ':') {
+    bool is_default_c;
+    std::optional<std::string> root = MappedRoot(windows_path[0], &is_default_c);
+    if (!root) return std::nullopt;
+    if (is_default_c) MakeDirectories(*root);
+    base = *root;
+    names = SplitNames(windows_path.substr(2), true);
+  } else if (!windows_path.empty() && IsSeparator(windows_path[0])) {
+    base = "/";
+    names = SplitNames(windows_path, true);
+  } else {
+    base = CurrentBackend().CurrentDirectory();
+    names = SplitNames(windows_path, false);
+  }
+  std::string exact = base;
+  for (const std::string& name : names) exact = Join(exact, name);
+  std::optional<FileInfo> info = CurrentBackend().Stat(exact);
+  if (info && info->kind != FileKind::kNone) return exact;
+  return ResolveNames(std::move(base), names);
+}
+
+std::string WindowsPath(std::string_view host_path) {
+  std::string absolute(host_path);
+  if (absolute.empty() || absolute.front() != '/') {
+    absolute = Join(CurrentBackend().CurrentDirectory(), absolute);
+  }
+  std::string normal;
+  for (const std::string& name : SplitNames(absolute, true)) normal += "/" + name;
+  if (normal.empty()) normal = "/";
+
+  // A drive mapped to the host root never beats Z, which stands for every other path.
+  char best_letter = 'Z';
+  std::size_t best_length = 0;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::optional<std::string> root = DriveRoot(letter);
+    if (!root || *root == "/" || !Holds(*root, normal)) continue;
+    if (root->size() > best_length) {
+      best_letter = letter;
+      best_length = root->size();
+    }
+  }
+  std::string rest = normal.substr(best_length);
+  std::replace(rest.begin(), rest.end(), '/', '\\');
+  if (rest.empty() || rest.front() != '\\') rest.insert(rest.begin(), '\\');
+  return std::string(1, best_letter) + ":" + rest;
+}
+
+}  // namespace platform

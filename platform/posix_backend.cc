@@ -1,0 +1,259 @@
+// The backend of a POSIX host (Linux): plain system calls, no buffering of their own.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/backend.h"
+
+namespace platform {
+namespace {
+
+Outcome OutcomeOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return Outcome::kNotFound;
+    case EEXIST:
+    case ENOTEMPTY:
+      return Outcome::kExists;
+    case EXDEV:
+      return Outcome::kCrossDevice;
+    default:
+      return Outcome::kFailed;
+  }
+}
+
+class PosixReadableFile : public ReadableFile {
+ public:
+  explicit PosixReadableFile(int fd) : fd_(fd) {}
+  ~PosixReadableFile() override { ::close(fd_); }
+
+  std::optional<std::size_t> Read(char* buf, std::size_t n) override {
+    for (;;) {
+      ssize_t got = ::read(fd_, buf, n);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) return std::nullopt;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixWritableFile : public WritableFile {
+ public:
+  explicit PosixWritableFile(int fd) : fd_(fd) {}
+  ~PosixWritableFile() override { Close(); }
+
+  bool Append(std::string_view data) override {
+    while (!data.empty()) {
+      ssize_t put = ::write(fd_, data.data(), data.size());
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      data.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+  }
+
+  bool Close() override {
+    if (fd_ < 0) return true;
+    int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Flushes the file or directory at path to stable storage.
+bool SyncPath(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+std::string ParentOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+class PosixBackend : public Backend {
+ public:
+  Outcome OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return OutcomeOf(errno);
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return Outcome::kFailed;
+    }
+    *file = std::make_unique<PosixReadableFile>(fd);
+    return Outcome::kOk;
+  }
+
+  Outcome OpenWrite(const std::string& path, WriteMode mode,
+                    std::unique_ptr<WritableFile>* file) override {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    switch (mode) {
+      case WriteMode::kTruncate:
+        flags |= O_TRUNC;
+        break;
+      case WriteMode::kAppend:
+        flags |= O_APPEND;
+        break;
+      case WriteMode::kExclusive:
+        flags |= O_EXCL;
+        break;
+    }
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return OutcomeOf(errno);
+    *file = std::make_unique<PosixWritableFile>(fd);
+    return Outcome::kOk;
+  }
+
+  std::optional<FileInfo> Stat(const std::string& path) override {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return FileInfo{};
+      return std::nullopt;
+    }
+    FileInfo result;
+    result.size = static_cast<std::uint64_t>(info.st_size);
+    if (S_ISREG(info.st_mode)) {
+      result.kind = FileKind::kFile;
+    } else if (S_ISDIR(info.st_mode)) {
+      result.kind = FileKind::kDirectory;
+    } else {
+      result.kind = FileKind::kOther;
+    }
+    return result;
+  }
+
+  std::optional<std::vector<std::string>> ListDirectory(const std::string& path) override {
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+      std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return names;
+  }
+
+  Outcome MakeDirectory(const std::string& path) override {
+    return ::mkdir(path.c_str(), 0777) == 0 ? Outcome::kOk : OutcomeOf(errno);
+  }
+
+  Outcome Remove(const std::string& path) override {
+    return ::unlink(path.c_str()) == 0 ? Outcome::kOk : OutcomeOf(errno);
+  }
+
+  Outcome Rename(const std::string& from, const std::string& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      return Outcome::kOk;
+    }
+    if (errno != EINVAL) return OutcomeOf(errno);
+    // The file system cannot refuse to replace by itself: test first, then move.
+    struct stat info;
+    if (::lstat(to.c_str(), &info) == 0) return Outcome::kExists;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? Outcome::kOk : OutcomeOf(errno);
+  }
+
+  Outcome Replace(const std::string& from, const std::string& to) override {
+    if (!SyncPath(from, O_RDONLY)) return Outcome::kFailed;
+    if (::rename(from.c_str(), to.c_str()) != 0) return OutcomeOf(errno);
+    // The rename itself is durable only once its directory is.
+    SyncPath(ParentOf(to), O_RDONLY | O_DIRECTORY);
+    return Outcome::kOk;
+  }
+
+  std::optional<std::string> GetEnv(const std::string& name) override {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  }
+
+  std::string CurrentDirectory() override {
+    char buf[PATH_MAX];
+    return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string("/");
+  }
+
+  std::string ExecutablePath() override {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+  }
+
+  LocalTime Now() override {
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm parts;
+    ::localtime_r(&now.tv_sec, &parts);
+    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,          parts.tm_hour,
+                     parts.tm_min,         parts.tm_sec,     int(now.tv_nsec / 1000000)};
+  }
+
+  // Starts the program in a grandchild and lets the child end at once, so that the program
+  // is adopted by init and never waits as a zombie of ours. A pipe that closes on exec
+  // carries the error of a failed exec back.
+  Outcome Spawn(const std::string& path) override {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return Outcome::kFailed;
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t child = ::fork();
+    if (child < 0) {
+      ::close(pipe_fds[0]);
+      ::close(pipe_fds[1]);
+      return Outcome::kFailed;
+    }
+    if (child == 0) {
+      ::close(pipe_fds[0]);
+      pid_t grandchild = ::fork();
+      if (grandchild == 0) {
+        ::execv(path.c_str(), argv);
+        int error = errno;
+        ssize_t ignored = ::write(pipe_fds[1], &error, sizeof error);
+        (void)ignored;
+        ::_exit(127);
+      }
+      ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    ::close(pipe_fds[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int exec_error = 0;
+    ssize_t got;
+    while ((got = ::read(pipe_fds[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+    }
+    ::close(pipe_fds[0]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Outcome::kFailed;
+    return got > 0 ? OutcomeOf(exec_error) : Outcome::kOk;
+  }
+};
+
+}  // namespace
+
+Backend* HostBackend() {
+  static PosixBackend backend;
+  return &backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// Starting another program of the family.
+#ifndef PLATFORM_PROCESS_H_
+#define PLATFORM_PROCESS_H_
+
+#include <string_view>
+
+namespace platform {
+
+// Starts the program at path (a Windows path) and does not wait for it. The path is the
+// program itself, never a command line: no shell reads it and no argument is passed. The
+// window style means something only on Windows and is ignored here. Host executables carry
+// no extension, so a path ending in ".EXE" that names no file starts the file of that name
+// without the ending. Returns whether the program was started.
+bool StartProgram(std::string_view path, int window_style);
+
+}  // namespace platform
+
+#endif  // PLATFORM_PROCESS_H_

@@ -1,0 +1,149 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/faulty_backend.h"
+#include "tests/support/sandbox.h"
+
+namespace platform {
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  // Reads every line of a file as the library does: until AtEnd.
+  std::vector<std::string> ReadAll(std::string_view path) {
+    std::vector<std::string> lines;
+    int number = FreeFile();
+    EXPECT_TRUE(Open(number, path, OpenMode::kRead));
+    while (!AtEnd(number)) lines.push_back(ReadLine(number).value_or("<failed>"));
+    EXPECT_TRUE(Close(number));
+    return lines;
+  }
+
+  sandbox::Sandbox box_;
+};
+
+TEST_F(FilesTest, FreeFileIsTheLowestNumberNoOpenFileHolds) {
+  box_.Write("c/f", "x");
+  EXPECT_EQ(FreeFile(), 1);
+  ASSERT_TRUE(Open(1, "C:\\f", OpenMode::kRead));
+  ASSERT_TRUE(Open(2, "C:\\f", OpenMode::kRead));
+  ASSERT_TRUE(Open(3, "C:\\f", OpenMode::kRead));
+  EXPECT_EQ(FreeFile(), 4);
+  Close(2);
+  EXPECT_EQ(FreeFile(), 2);
+  EXPECT_FALSE(Open(1, "C:\\f", OpenMode::kRead)) << "number in use";
+  EXPECT_TRUE(Close(42)) << "closing an unused number does nothing";
+}
+
+TEST_F(FilesTest, LinesEndAtCrLfOrLoneLfAndKeepLoneCr) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"lone lf", "a\nb\n", {"a", "b"}},
+      {"lone cr stays", "a\rb\r\nc", {"a\rb", "c"}},
+      {"last line without ending", "a\r\nlast", {"a", "last"}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"cr at the very end", "a\r", {"a\r"}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    box_.Write("c/lines", c.bytes);
+    EXPECT_EQ(ReadAll("C:\\lines"), c.lines) << c.name;
+  }
+}
+
+TEST_F(FilesTest, LinesSpanningReadChunksComeWhole) {
+  std::string long_line(100000, 'x');
+  box_.Write("c/big", long_line + "\r\n" + long_line + "y\r\n");
+  std::vector<std::string> lines = ReadAll("C:\\big");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], long_line);
+  EXPECT_EQ(lines[1], long_line + "y");
+}
+
+TEST_F(FilesTest, WriteModesAndCrLf) {
+  ASSERT_TRUE(Open(1, "C:\\w", OpenMode::kWrite));
+  EXPECT_TRUE(WriteLine(1, "one"));
+  EXPECT_TRUE(Close(1));
+  ASSERT_TRUE(Open(1, "C:\\w", OpenMode::kAppend));
+  EXPECT_TRUE(WriteLine(1, ""));
+  EXPECT_TRUE(WriteLine(1, "two"));
+  EXPECT_TRUE(Close(1));
+  EXPECT_EQ(box_.Read("c/w"), "one\r\n\r\ntwo\r\n");
+  ASSERT_TRUE(Open(1, "C:\\w", OpenMode::kWrite));
+  EXPECT_TRUE(Close(1));
+  EXPECT_EQ(box_.Read("c/w"), "");
+}
+
+TEST_F(FilesTest, OpenFailsForMissingFilesDirectoriesAndEmptyPaths) {
+  box_.MakeDirectory("c/dir");
+  EXPECT_FALSE(Open(1, "C:\\missing", OpenMode::kRead));
+  EXPECT_FALSE(Open(1, "C:\\dir", OpenMode::kRead));
+  EXPECT_FALSE(Open(1, "C:\\dir", OpenMode::kAppend));
+  EXPECT_FALSE(Open(1, "", OpenMode::kAppend));
+  EXPECT_FALSE(Open(1, "C:\\no\\such\\dir\\f", OpenMode::kAppend));
+  EXPECT_EQ(FreeFile(), 1);
+  EXPECT_TRUE(AtEnd(1));
+  EXPECT_EQ(ReadLine(1), std::nullopt);
+  EXPECT_FALSE(WriteLine(1, "x"));
+}
+
+TEST_F(FilesTest, CreateNewNeverOpensATakenName) {
+  box_.Write("c/taken", "theirs");
+  EXPECT_EQ(CreateNew(1, "C:\\taken"), CreateResult::kNameTaken);
+  EXPECT_EQ(CreateNew(1, "C:\\TAKEN"), CreateResult::kNameTaken);
+  EXPECT_EQ(box_.Read("c/taken"), "theirs");
+  EXPECT_EQ(CreateNew(1, "C:\\no\\dir\\f"), CreateResult::kFailed);
+  EXPECT_EQ(CreateNew(1, "C:\\fresh"), CreateResult::kCreated);
+  EXPECT_TRUE(WriteLine(1, "mine"));
+  EXPECT_TRUE(Close(1));
+  EXPECT_EQ(box_.Read("c/fresh"), "mine\r\n");
+}
+
+TEST_F(FilesTest, CloseReportsAnyFailedReadOrWrite) {
+  box_.Write("c/r", "a\r\nb\r\n");
+  {
+    sandbox::FaultyBackend faults(&box_.backend());
+    faults.Fail(sandbox::Call::kAppend, 1);
+    ASSERT_TRUE(Open(1, "C:\\w", OpenMode::kWrite));
+    EXPECT_TRUE(WriteLine(1, "buffered"));
+    EXPECT_FALSE(Close(1)) << "the buffered line could not be written out";
+
+    faults.Fail(sandbox::Call::kRead, 1);
+    ASSERT_TRUE(Open(1, "C:\\r", OpenMode::kRead));
+    EXPECT_TRUE(AtEnd(1)) << "a file that cannot be read is at its end";
+    EXPECT_FALSE(Close(1));
+  }
+  EXPECT_EQ(box_.Read("c/w"), "buffe") << "half of the failed write reached the disk";
+}
+
+TEST_F(FilesTest, LengthExistenceAndBareName) {
+  box_.Write("c/d/File.TXT", "12345");
+  box_.MakeDirectory("c/d/sub");
+  EXPECT_EQ(FileLength("C:\\d\\file.txt"), 5);
+  EXPECT_EQ(FileLength("C:\\d\\none"), std::nullopt);
+  EXPECT_EQ(FileLength("C:\\d\\sub"), std::nullopt);
+  EXPECT_EQ(BareName("C:\\d\\file.txt"), "File.TXT");
+  EXPECT_EQ(BareName("C:\\d\\sub"), "") << "a directory is no plain file";
+  EXPECT_EQ(BareName("C:\\d\\none"), "");
+  EXPECT_EQ(BareName(""), "");
+  EXPECT_TRUE(FileExists("C:\\D\\FILE.txt"));
+  EXPECT_FALSE(FileExists("C:\\d\\sub"));
+  EXPECT_TRUE(DirectoryExists("C:\\d\\SUB"));
+  EXPECT_TRUE(DeleteFile("C:\\d\\FILE.TXT"));
+  EXPECT_FALSE(DeleteFile("C:\\d\\FILE.TXT"));
+  EXPECT_FALSE(box_.Exists("c/d/File.TXT"));
+}
+
+TEST_F(FilesTest, BareNameReportsAFailedTest) {
+  sandbox::FaultyBackend faults(&box_.backend());
+  faults.Fail(sandbox::Call::kStat, 1, true);
+  EXPECT_EQ(BareName("C:\\anything"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,200 @@
+// The seven rules by which Windows paths map to this host.
+#include "platform/path_map.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "tests/support/faulty_backend.h"
+#include "tests/support/sandbox.h"
+
+namespace platform {
+namespace {
+
+class PathMapTest : public ::testing::Test {
+ protected:
+  sandbox::Sandbox box_;
+};
+
+// Rule 1: a drive letter names the directory of KYT_DRIVE_<letter>.
+TEST_F(PathMapTest, DriveLetterMapsToItsVariableWithBackslashesAsSlashes) {
+  EXPECT_EQ(HostPath("C:\\Data\\Team"), box_.Host("c/Data/Team"));
+  EXPECT_EQ(HostPath("c:\\Data/Team"), box_.Host("c/Data/Team"));
+  box_.SetEnv("KYT_DRIVE_D", box_.Host("d") + "/");
+  EXPECT_EQ(HostPath("D:\\x.txt"), box_.Host("d/x.txt"));
+  EXPECT_EQ(HostPath("d:x.txt"), box_.Host("d/x.txt"));
+}
+
+TEST_F(PathMapTest, DriveWithoutMappingIsNotAvailable) {
+  EXPECT_EQ(HostPath("Q:\\anything"), std::nullopt);
+  EXPECT_FALSE(Open(1, "Q:\\anything", OpenMode::kWrite));
+  EXPECT_EQ(BareName("Q:\\anything"), std::nullopt);
+}
+
+TEST_F(PathMapTest, DefaultDriveCLiesUnderTheDataHomeAndIsMadeWhenFirstNeeded) {
+  box_.UnsetEnv("KYT_DRIVE_C");
+  box_.SetEnv("XDG_DATA_HOME", box_.Host("data"));
+  EXPECT_FALSE(box_.Exists("data/kyt/drive_c"));
+  EXPECT_EQ(HostPath("C:\\FileLoc"), box_.Host("data/kyt/drive_c/FileLoc"));
+  EXPECT_TRUE(box_.Exists("data/kyt/drive_c"));
+
+  box_.UnsetEnv("XDG_DATA_HOME");
+  box_.SetEnv("HOME", box_.Host("home"));
+  EXPECT_EQ(HostPath("C:\\FileLoc"), box_.Host("home/.local/share/kyt/drive_c/FileLoc"));
+
+  box_.UnsetEnv("HOME");
+  EXPECT_EQ(HostPath("C:\\FileLoc"), std::nullopt);
+}
+
+TEST_F(PathMapTest, DriveZIsTheHostRootUnlessMapped) {
+  EXPECT_EQ(HostPath("Z:\\etc\\hostname"), "/etc/hostname");
+  box_.SetEnv("KYT_DRIVE_Z", box_.Host("z"));
+  EXPECT_EQ(HostPath("Z:\\etc"), box_.Host("z/etc"));
+}
+
+TEST_F(PathMapTest, DotDotNeverClimbsAboveTheDriveRoot) {
+  EXPECT_EQ(HostPath("C:\\..\\..\\etc\\passwd"), box_.Host("c/etc/passwd"));
+  EXPECT_EQ(HostPath("C:\\a\\..\\b\\.\\c"), box_.Host("c/b/c"));
+}
+
+// Rule 2: a leading separator counts from the host root, anything else from the current
+// directory.
+TEST_F(PathMapTest, RootedAndRelativePaths) {
+  EXPECT_EQ(HostPath("\\usr\\lib"), "/usr/lib");
+  EXPECT_EQ(HostPath("/usr/lib"), "/usr/lib");
+  EXPECT_EQ(HostPath("bank"), box_.Host("work/bank"));
+  EXPECT_EQ(HostPath("sub\\bank"), box_.Host("work/sub/bank"));
+  EXPECT_EQ(HostPath("..\\c\\x"), box_.Host("work/../c/x"));
+}
+
+// Rule 3: names match without regard to ASCII case when no exact match exists.
+TEST_F(PathMapTest, CaseBlindLookupFindsExistingNamesAndKeepsNewOnes) {
+  box_.Write("c/Projects/Alpha/Project status.txt", "a\r\n");
+  EXPECT_EQ(HostPath("C:\\PROJECTS\\alpha\\project STATUS.TXT"),
+            box_.Host("c/Projects/Alpha/Project status.txt"));
+  EXPECT_TRUE(FileExists("c:\\projects\\ALPHA\\project status.txt"));
+  EXPECT_EQ(BareName("C:\\projects\\alpha\\PROJECT STATUS.TXT"), "Project status.txt");
+  // A new file keeps the case it is given, in the existing directory.
+  EXPECT_EQ(HostPath("C:\\projects\\NewFile.Txt"), box_.Host("c/Projects/NewFile.Txt"));
+  EXPECT_EQ(HostPath("C:\\projects\\New\\Deeper"), box_.Host("c/Projects/New/Deeper"));
+}
+
+TEST_F(PathMapTest, ExactMatchWinsOverCaseVariant) {
+  box_.Write("c/d/Name", "upper");
+  box_.Write("c/d/name", "lower");
+  EXPECT_EQ(HostPath("C:\\d\\name"), box_.Host("c/d/name"));
+  EXPECT_EQ(HostPath("C:\\d\\Name"), box_.Host("c/d/Name"));
+  // With no exact match, the first case variant in sorted order is taken.
+  EXPECT_EQ(HostPath("C:\\d\\NAME"), box_.Host("c/d/Name"));
+}
+
+TEST_F(PathMapTest, FileListPatternsMatchCaseBlind) {
+  box_.Write("c/P/Alpha.Project", "");
+  box_.Write("c/P/beta.PROJECT", "");
+  box_.Write("c/P/notes.txt", "");
+  box_.MakeDirectory("c/P/Dir.Project");
+  EXPECT_EQ(ListFiles("C:\\p", "*.Project"),
+            (std::vector<std::string>{"Alpha.Project", "beta.PROJECT"}));
+  EXPECT_EQ(ListFiles("C:\\P", "?OTE*"), (std::vector<std::string>{"notes.txt"}));
+  EXPECT_EQ(ListFiles("C:\\missing", "*"), std::nullopt);
+}
+
+// Rule 4: host paths shown to the system take the longest drive mapping that holds them.
+TEST_F(PathMapTest, HostPathsTurnIntoWindowsForm) {
+  box_.SetEnv("KYT_DRIVE_D", box_.Host("c/deep"));
+  EXPECT_EQ(WindowsPath(box_.Host("c/Data/Team")), "C:\\Data\\Team");
+  EXPECT_EQ(WindowsPath(box_.Host("c/deep/x")), "D:\\x");
+  EXPECT_EQ(WindowsPath(box_.Host("c")), "C:\\");
+  std::string outside = box_.Host("cc/x");
+  std::replace(outside.begin(), outside.end(), '/', '\\');
+  EXPECT_EQ(WindowsPath(box_.Host("cc/x")), "Z:" + outside);
+  EXPECT_EQ(WindowsPath("/opt/pw"), "Z:\\opt\\pw");
+  EXPECT_EQ(WindowsPath("rel/x"), WindowsPath(box_.Host("work/rel/x")));
+  EXPECT_EQ(WindowsPath(box_.Host("work/../c/y")), "C:\\y");
+}
+
+TEST_F(PathMapTest, ProgramDirectoryIsTheExecutablesDirectoryInWindowsForm) {
+  EXPECT_EQ(ProgramDirectory(), "C:\\Program");
+  EXPECT_EQ(ExecutableName(), "pathwarden");
+  box_.backend().executable_path = "/opt/pw/pathwarden";
+  EXPECT_EQ(ProgramDirectory(), "Z:\\opt\\pw");
+}
+
+// Rule 5: the directory variables are presented as Windows presents them.
+TEST_F(PathMapTest, DirectoryVariablesComeInWindowsForm) {
+  box_.SetEnv("KYT", box_.Host("c/Shared"));
+  EXPECT_EQ(Environ("KYT"), "C:\\Shared");
+  box_.SetEnv("TMP", "/var/tmp");
+  EXPECT_EQ(Environ("TMP"), "Z:\\var\\tmp");
+  box_.SetEnv("KYT", "D:\\Kyt\\");
+  EXPECT_EQ(Environ("KYT"), "D:\\Kyt\\");
+  box_.SetEnv("OTHER", "/not/mapped");
+  EXPECT_EQ(Environ("OTHER"), "/not/mapped");
+  EXPECT_EQ(Environ("UNSET"), "");
+}
+
+TEST_F(PathMapTest, TempFallsBackToTmpdirThenSlashTmp) {
+  box_.SetEnv("TMPDIR", box_.Host("c/t"));
+  EXPECT_EQ(Environ("TEMP"), "C:\\t");
+  box_.UnsetEnv("TMPDIR");
+  EXPECT_EQ(Environ("TEMP"), "Z:\\tmp");
+  box_.SetEnv("TEMP", "C:\\Own");
+  EXPECT_EQ(Environ("TEMP"), "C:\\Own");
+}
+
+// Rule 6: a rename across file systems copies beside the target, then renames.
+TEST_F(PathMapTest, RenameAcrossFileSystemsCopiesThenRenames) {
+  class CrossDevice : public BackendWrapper {
+   public:
+    using BackendWrapper::BackendWrapper;
+    Outcome Rename(const std::string& from, const std::string& to) override {
+      if (!moved_once_) {
+        moved_once_ = true;
+        return Outcome::kCrossDevice;
+      }
+      return BackendWrapper::Rename(from, to);
+    }
+    bool moved_once_ = false;
+  } cross(&box_.backend());
+  InstallBackend(&cross);
+  box_.Write("c/a/from.txt", "one\r\ntwo\r\n");
+  EXPECT_TRUE(RenameFile("C:\\a\\from.txt", "C:\\b\\..\\a\\to.txt"));
+  InstallBackend(&box_.backend());
+  EXPECT_FALSE(box_.Exists("c/a/from.txt"));
+  EXPECT_EQ(box_.Read("c/a/to.txt"), "one\r\ntwo\r\n");
+  EXPECT_EQ(box_.List("c/a"), (std::vector<std::string>{"to.txt"}));
+}
+
+TEST_F(PathMapTest, FailedCrossDeviceCopyLeavesSourceAndNoLitter) {
+  class CrossDevice : public BackendWrapper {
+   public:
+    using BackendWrapper::BackendWrapper;
+    Outcome Replace(const std::string&, const std::string&) override {
+      return Outcome::kCrossDevice;
+    }
+  } cross(&box_.backend());
+  sandbox::FaultyBackend faults(&cross);
+  faults.Fail(sandbox::Call::kAppend, 1);
+  box_.Write("c/a/from.txt", "content\r\n");
+  box_.Write("c/a/to.txt", "old\r\n");
+  EXPECT_FALSE(ReplaceFile("C:\\a\\from.txt", "C:\\a\\to.txt"));
+  EXPECT_EQ(box_.Read("c/a/from.txt"), "content\r\n");
+  EXPECT_EQ(box_.Read("c/a/to.txt"), "old\r\n");
+  EXPECT_EQ(box_.List("c/a"), (std::vector<std::string>{"from.txt", "to.txt"}));
+}
+
+TEST_F(PathMapTest, RenameRefusesATakenNameEvenInAnotherCase) {
+  box_.Write("c/a/one", "1");
+  box_.Write("c/a/Two", "2");
+  EXPECT_FALSE(RenameFile("C:\\a\\one", "C:\\a\\two"));
+  EXPECT_FALSE(RenameFile("C:\\a\\missing", "C:\\a\\three"));
+  EXPECT_EQ(box_.Read("c/a/Two"), "2");
+  EXPECT_TRUE(ReplaceFile("C:\\a\\one", "C:\\a\\two"));
+  EXPECT_EQ(box_.List("c/a"), (std::vector<std::string>{"Two"}));
+  EXPECT_EQ(box_.Read("c/a/Two"), "1");
+}
+
+}  // namespace
+}  // namespace platform

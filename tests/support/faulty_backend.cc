@@ -1,0 +1,122 @@
+#include "tests/support/faulty_backend.h"
+
+namespace sandbox {
+namespace {
+
+class FaultyReadable : public platform::ReadableFile {
+ public:
+  FaultyReadable(FaultyBackend* owner, std::unique_ptr<platform::ReadableFile> file)
+      : owner_(owner), file_(std::move(file)) {}
+  std::optional<std::size_t> Read(char* buf, std::size_t n) override {
+    if (owner_->Strike(Call::kRead)) return std::nullopt;
+    return file_->Read(buf, n);
+  }
+
+ private:
+  FaultyBackend* owner_;
+  std::unique_ptr<platform::ReadableFile> file_;
+};
+
+class FaultyWritable : public platform::WritableFile {
+ public:
+  FaultyWritable(FaultyBackend* owner, std::unique_ptr<platform::WritableFile> file)
+      : owner_(owner), file_(std::move(file)) {}
+  bool Append(std::string_view data) override {
+    if (owner_->Strike(Call::kAppend)) {
+      file_->Append(data.substr(0, data.size() / 2));
+      return false;
+    }
+    return file_->Append(data);
+  }
+  bool Close() override {
+    bool closed = file_->Close();
+    return !owner_->Strike(Call::kClose) && closed;
+  }
+
+ private:
+  FaultyBackend* owner_;
+  std::unique_ptr<platform::WritableFile> file_;
+};
+
+}  // namespace
+
+const char* CallName(Call call) {
+  static const char* const kNames[kCallKinds] = {
+      "OpenRead", "OpenWrite", "Read",   "Append",  "Close", "Stat",
+      "ListDirectory", "Remove", "Rename", "Replace", "Spawn"};
+  return kNames[static_cast<int>(call)];
+}
+
+FaultyBackend::FaultyBackend(platform::Backend* target)
+    : BackendWrapper(target), restore_(target) {
+  platform::InstallBackend(this);
+}
+
+FaultyBackend::~FaultyBackend() { platform::InstallBackend(restore_); }
+
+void FaultyBackend::Fail(Call call, int nth, bool from_then_on) {
+  int kind = static_cast<int>(call);
+  rules_[kind] = Rule{counts_[kind] + nth, from_then_on};
+}
+
+bool FaultyBackend::Strike(Call call) {
+  int kind = static_cast<int>(call);
+  int count = ++counts_[kind];
+  const Rule& rule = rules_[kind];
+  if (rule.fail_at == 0) return false;
+  return count == rule.fail_at || (rule.from_then_on && count > rule.fail_at);
+}
+
+platform::Outcome FaultyBackend::OpenRead(const std::string& path,
+                                          std::unique_ptr<platform::ReadableFile>* file) {
+  if (Strike(Call::kOpenRead)) return platform::Outcome::kFailed;
+  std::unique_ptr<platform::ReadableFile> inner;
+  platform::Outcome opened = target()->OpenRead(path, &inner);
+  if (opened == platform::Outcome::kOk) {
+    *file = std::make_unique<FaultyReadable>(this, std::move(inner));
+  }
+  return opened;
+}
+
+platform::Outcome FaultyBackend::OpenWrite(const std::string& path, platform::WriteMode mode,
+                                           std::unique_ptr<platform::WritableFile>* file) {
+  if (Strike(Call::kOpenWrite)) return platform::Outcome::kFailed;
+  std::unique_ptr<platform::WritableFile> inner;
+  platform::Outcome opened = target()->OpenWrite(path, mode, &inner);
+  if (opened == platform::Outcome::kOk) {
+    *file = std::make_unique<FaultyWritable>(this, std::move(inner));
+  }
+  return opened;
+}
+
+std::optional<platform::FileInfo> FaultyBackend::Stat(const std::string& path) {
+  if (Strike(Call::kStat)) return std::nullopt;
+  return target()->Stat(path);
+}
+
+std::optional<std::vector<std::string>> FaultyBackend::ListDirectory(const std::string& path) {
+  if (Strike(Call::kListDirectory)) return std::nullopt;
+  return target()->ListDirectory(path);
+}
+
+platform::Outcome FaultyBackend::Remove(const std::string& path) {
+  if (Strike(Call::kRemove)) return platform::Outcome::kFailed;
+  return target()->Remove(path);
+}
+
+platform::Outcome FaultyBackend::Rename(const std::string& from, const std::string& to) {
+  if (Strike(Call::kRename)) return platform::Outcome::kFailed;
+  return target()->Rename(from, to);
+}
+
+platform::Outcome FaultyBackend::Replace(const std::string& from, const std::string& to) {
+  if (Strike(Call::kReplace)) return platform::Outcome::kFailed;
+  return target()->Replace(from, to);
+}
+
+platform::Outcome FaultyBackend::Spawn(const std::string& path) {
+  if (Strike(Call::kSpawn)) return platform::Outcome::kFailed;
+  return target()->Spawn(path);
+}
+
+}  // namespace sandbox

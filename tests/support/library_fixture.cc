@@ -1,0 +1,21 @@
+#include "tests/support/library_fixture.h"
+
+#include "data/databank.h"
+#include "file/entry_files.h"
+#include "status/status.h"
+
+namespace sandbox {
+
+void ResetLibraryState() {
+  Data::ResetUnitState();
+  STATUS::ResetUnitState();
+  File::ResetUnitState();
+}
+
+void LibraryTest::SetUp() {
+  ResetLibraryState();
+  Data::InitDatabank();
+  File::InitEntryFiles();
+}
+
+}  // namespace sandbox
