@@ -17,7 +17,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 struct OpenFile {
   std::unique_ptr<ReadableFile> reader;
   std::unique_ptr<WritableFile> writer;
-  std::string buffer;   // read: bytes not yet consumed from `consumed` on; write: pending
+  std::string buffer;  // read: bytes not yet consumed from `consumed` on; write: pending
   std::size_t consumed = 0;
   bool reached_end = false;
   bool failed = false;  // sticky: a read or write under this number went wrong
@@ -114,8 +114,8 @@ bool Move(std::string_view from, std::string_view to, bool replace) {
   std::optional<FileInfo> source = CurrentBackend().Stat(*host_from);
   if (!source || source->kind != FileKind::kFile) return false;
   Backend& backend = CurrentBackend();
-  Outcome moved = replace ? backend.Replace(*host_from, *host_to)
-                          : backend.Rename(*host_from, *host_to);
+  Outcome moved =
+      replace ? backend.Replace(*host_from, *host_to) : backend.Rename(*host_from, *host_to);
   if (moved == Outcome::kCrossDevice) return MoveAcrossDevices(*host_from, *host_to, replace);
   return moved == Outcome::kOk;
 }

@@ -206,8 +206,9 @@ class PosixBackend : public Backend {
     ::clock_gettime(CLOCK_REALTIME, &now);
     tm parts;
     ::localtime_r(&now.tv_sec, &parts);
-    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,          parts.tm_hour,
-                     parts.tm_min,         parts.tm_sec,     int(now.tv_nsec / 1000000)};
+    return LocalTime{
+        parts.tm_year + 1900, parts.tm_mon + 1,          parts.tm_mday, parts.tm_hour, parts.tm_min,
+        parts.tm_sec,         int(now.tv_nsec / 1000000)};
   }
 
   // Starts the program in a grandchild and lets the child end at once, so that the program

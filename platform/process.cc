@@ -14,9 +14,9 @@ bool StartProgram(std::string_view path, int /*window_style*/) {
   if (path.empty()) return false;
   constexpr std::string_view kExtension = ".EXE";
   std::string program(path);
-  bool has_extension = program.size() > kExtension.size() &&
-                       EqualsIgnoreCase(program.substr(program.size() - kExtension.size()),
-                                        kExtension);
+  bool has_extension =
+      program.size() > kExtension.size() &&
+      EqualsIgnoreCase(program.substr(program.size() - kExtension.size()), kExtension);
   if (has_extension && !FileExists(program)) {
     program.resize(program.size() - kExtension.size());
   }

@@ -58,8 +58,8 @@ TEST(TextTest, TextValueReadsTheNumberTheTextBeginsWith) {
     const char* text;
     double value;
   } cases[] = {
-      {"12", 12},   {" 12abc", 12}, {"ber5", 0},   {"", 0},     {"-4", -4},
-      {"2.5x", 2.5}, {"1e3", 1000}, {"7e", 7},     {".", 0},    {"+", 0},
+      {"12", 12},    {" 12abc", 12}, {"ber5", 0}, {"", 0},  {"-4", -4},
+      {"2.5x", 2.5}, {"1e3", 1000},  {"7e", 7},   {".", 0}, {"+", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(TextValue(c.text), c.value) << c.text;
 }

@@ -41,14 +41,13 @@ class FaultyWritable : public platform::WritableFile {
 }  // namespace
 
 const char* CallName(Call call) {
-  static const char* const kNames[kCallKinds] = {
-      "OpenRead", "OpenWrite", "Read",   "Append",  "Close", "Stat",
-      "ListDirectory", "Remove", "Rename", "Replace", "Spawn"};
+  static const char* const kNames[kCallKinds] = {"OpenRead", "OpenWrite", "Read",          "Append",
+                                                 "Close",    "Stat",      "ListDirectory", "Remove",
+                                                 "Rename",   "Replace",   "Spawn"};
   return kNames[static_cast<int>(call)];
 }
 
-FaultyBackend::FaultyBackend(platform::Backend* target)
-    : BackendWrapper(target), restore_(target) {
+FaultyBackend::FaultyBackend(platform::Backend* target) : BackendWrapper(target), restore_(target) {
   platform::InstallBackend(this);
 }
 

@@ -1,0 +1,28 @@
+#include "cli/command.h"
+
+#include <cstdio>
+
+#include "platform/path_map.h"
+
+namespace cli {
+
+std::string Invocation::Value(std::string_view option, std::string_view fallback) const {
+  auto it = options.find(option);
+  return it == options.end() ? std::string(fallback) : it->second;
+}
+
+std::string LibraryPath(std::string_view argument) {
+  bool has_drive =
+      argument.size() >= 2 && argument[1] == ':' &&
+      ((argument[0] >= 'A' && argument[0] <= 'Z') || (argument[0] >= 'a' && argument[0] <= 'z'));
+  return has_drive ? std::string(argument) : platform::WindowsPath(argument);
+}
+
+void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void PrintLine(std::string_view text) {
+  Print(text);
+  Print("\n");
+}
+
+}  // namespace cli

@@ -1,0 +1,72 @@
+// The commands of `kyt`: each is a row of words, arguments and options, with the start-up
+// that it needs and the function that runs it. main.cc parses the command line against the
+// table and reports wrong input; the functions only act.
+#ifndef CLI_COMMAND_H_
+#define CLI_COMMAND_H_
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// What a command runs before it acts, as the window does at start.
+enum class Startup {
+  kNone,
+  kDatabank,     // InitDatabank
+  kWindowOrder,  // InitDatabank, InitEntryFiles, InitStatus
+};
+
+// Which trace --trace turns on for the run; kNone when the command takes no --trace.
+enum class Trace {
+  kNone,
+  kDatabank,  // DatabankTraceOn
+};
+
+struct Option {
+  std::string_view name;  // "--arg"
+  bool takes_value;
+};
+
+// A parsed command line: the arguments after the command's words, and its options.
+struct Invocation {
+  std::vector<std::string> args;
+  std::map<std::string, std::string, std::less<>> options;  // a flag maps to ""
+
+  bool Has(std::string_view option) const { return options.find(option) != options.end(); }
+  // The option's value, or fallback when it was not given.
+  std::string Value(std::string_view option, std::string_view fallback = "") const;
+};
+
+struct Command {
+  std::vector<std::string_view> words;  // {"status", "get"}
+  std::string_view arguments;           // "NAME KEY", for the usage
+  std::string_view summary;             // one line for the usage
+  int min_args;
+  int max_args;
+  Trace trace;
+  Startup startup;
+  std::vector<Option> options;
+  // Acts and returns the exit status.
+  int (*run)(const Invocation& invocation);
+};
+
+// The commands of each group, in the order of the usage text.
+std::vector<Command> DatabankCommands();
+std::vector<Command> StatusCommands();
+
+// A DATABANK or FILE argument as the library takes it: one that begins with a drive letter
+// and ":" exactly as given, any other as a host path from the current directory, in its
+// Windows form.
+std::string LibraryPath(std::string_view argument);
+
+// Writes text to standard output exactly, byte for byte.
+void Print(std::string_view text);
+
+// Writes text and a newline to standard output.
+void PrintLine(std::string_view text);
+
+}  // namespace cli
+
+#endif  // CLI_COMMAND_H_

@@ -1,0 +1,179 @@
+#include "data/databank.h"
+
+#include "data/databank_trace.h"
+#include "data/entry_line.h"
+#include "data/swap_copy.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace Data {
+
+std::string BaseDir;
+std::string DatabankDir;
+bool DatabankTraceOn = false;
+
+namespace {
+
+using platform::DecimalText;
+
+// Keeps the entries of every other key; drops the key's lines and lines without "=".
+bool IsOtherEntry(std::string_view line, std::string_view key) {
+  std::optional<EntryLine> entry = SplitEntry(line);
+  return entry && !SameKey(entry->key, key);
+}
+
+// Keeps everything but the key's lines.
+bool IsNotKeyLine(std::string_view line, std::string_view key) {
+  std::optional<EntryLine> entry = SplitEntry(line);
+  return !entry || !SameKey(entry->key, key);
+}
+
+std::string DatabankSerial(std::string_view name, int number) {
+  return "Database " + std::string(name) + " serial " + DecimalText(number);
+}
+
+void TraceSetEntry(std::string_view name, std::string_view key, std::string_view value,
+                   const SwapCopy& copy, int append_number, int replace_number) {
+  WriteDatabankTrace(DatabankSerial(name, copy.databank_number) + " Set [" + std::string(key) +
+                     "], [" + std::string(value) + "]");
+  WriteDatabankTrace("Swap serial " + DecimalText(copy.swap_number) + " Set");
+  bool final_write_taken = append_number != 0 || replace_number != 0;
+  if (!value.empty() && !final_write_taken) WriteDatabankTrace(" ERROR!");
+  if (value.empty() && !final_write_taken) {
+    WriteDatabankTrace(" Blank entry ==>> Property removed from databank");
+  }
+  if (append_number == 1) WriteDatabankTrace(" Append serial 1 Set");
+  if (replace_number == 1) WriteDatabankTrace(" Replace serial 1 Set");
+}
+
+}  // namespace
+
+void InitDatabank() {
+  BaseDir = platform::SystemDirectory();
+  DatabankDir = platform::ProgramDirectory();
+}
+
+std::string DatabankPath(std::string_view name) {
+  std::string path(name);
+  if (!DatabankDir.empty() && name.find(':') == std::string_view::npos) {
+    path = DatabankDir + "\\" + path;
+  }
+  if (!path.empty() && path.front() == '\\') path = BaseDir + path;
+  return path;
+}
+
+void CreateDatabank(std::string_view name) {
+  std::string path = DatabankPath(name);
+  if (platform::FileExists(path)) return;
+  int number = platform::FreeFile();
+  // Created exclusively: a databank that another program made meanwhile stays untouched.
+  if (platform::CreateNew(number, path) == platform::CreateResult::kCreated) {
+    platform::WriteLine(number, "INTERNAL FLAG = EXISTS!");
+  }
+  platform::Close(number);
+}
+
+void DeleteDatabank(std::string_view name) {
+  std::string path = DatabankPath(name);
+  if (platform::FileExists(path)) platform::DeleteFile(path);
+}
+
+std::string AllocateSwap(std::string_view name) {
+  std::string prefix = BaseDir + "\\DSP." + platform::BareName(name).value_or(std::string()) + ".";
+  std::string candidate;
+  for (std::uint64_t counter = 1;; ++counter) {
+    candidate = prefix + platform::HexText(counter) + ".TMP";
+    std::optional<std::string> taken = platform::BareName(candidate);
+    // A failed test ends the search: counting on could never find a free name.
+    if (!taken || taken->empty()) break;
+  }
+  if (DatabankTraceOn) {
+    WriteDatabankTrace("Database " + std::string(name) + " ==>> allocated swap " + candidate);
+  }
+  return candidate;
+}
+
+std::string Query(std::string_view name, std::string_view key) {
+  std::string path = DatabankPath(name);
+  std::optional<std::int64_t> length = platform::FileLength(path);
+  if (!length || *length == 0) return std::string();
+
+  int number = platform::FreeFile();
+  bool found = false;
+  std::string value;
+  if (platform::Open(number, path, platform::OpenMode::kRead)) {
+    while (!found && !platform::AtEnd(number)) {
+      std::optional<std::string> line = platform::ReadLine(number);
+      if (!line) break;
+      std::optional<EntryLine> entry = SplitEntry(*line);
+      if (entry && SameKey(entry->key, key)) {
+        found = true;
+        value = entry->value;
+      }
+    }
+  }
+  platform::Close(number);
+
+  if (found && value.empty()) RemoveEntry(name, key);
+  if (DatabankTraceOn) {
+    WriteDatabankTrace(DatabankSerial(name, number) + " Query [" + std::string(key) + "] ==>> [" +
+                       value + "]");
+  }
+  return value;
+}
+
+void SetEntry(std::string_view name, std::string_view key, std::string_view value) {
+  std::string path = DatabankPath(name);
+  std::string swap = AllocateSwap(name);
+  bool exists = platform::FileExists(path);
+  SwapCopy copy;
+  if (exists) {
+    copy = CopyToSwap(name, path, swap,
+                      [key](std::string_view line) { return IsOtherEntry(line, key); });
+  }
+  std::string line = std::string(key) + "=" + std::string(value);
+  int append_number = 0;
+  int replace_number = 0;
+  if (exists && !copy.read) {
+    // Whether the key has a line is unknown, so an appended line might never be read:
+    // the databank stays as it is.
+    DiscardSwap(copy);
+  } else if (!copy.left_out) {
+    // Nothing to drop: the line goes at the databank's end and the copy is not needed.
+    if (!value.empty()) {
+      append_number = platform::FreeFile();
+      AppendLineToFile(append_number, path, line);
+    }
+    DiscardSwap(copy);
+  } else {
+    replace_number = platform::FreeFile();
+    if (!value.empty()) AppendToSwap(copy, replace_number, line);
+    CommitSwap(copy, path);
+  }
+  if (DatabankTraceOn) TraceSetEntry(name, key, value, copy, append_number, replace_number);
+}
+
+void RemoveEntry(std::string_view name, std::string_view key) {
+  std::string path = DatabankPath(name);
+  std::string swap = AllocateSwap(name);
+  SwapCopy copy;
+  if (platform::FileExists(path)) {
+    copy = CopyToSwap(name, path, swap,
+                      [key](std::string_view line) { return IsNotKeyLine(line, key); });
+    CommitSwap(copy, path);
+  }
+  if (DatabankTraceOn) {
+    WriteDatabankTrace(DatabankSerial(name, copy.databank_number) + " RemoveEntry [" +
+                       std::string(key) + "]");
+    WriteDatabankTrace("Swap serial " + DecimalText(copy.swap_number) + " RemoveEntry");
+  }
+}
+
+void ResetUnitState() {
+  BaseDir.clear();
+  DatabankDir.clear();
+  DatabankTraceOn = false;
+}
+
+}  // namespace Data

@@ -1,0 +1,69 @@
+// Databanks: text files of key=value lines, each ended by CR LF, shared by every program of
+// the family with no server and no lock between them.
+//
+// An entry is a line "key=value". Its key is the text before the first "=" and its value
+// the text after it, both without the spaces at their ends; keys match without regard to
+// ASCII case. The first line of a key is the one that counts; an empty value means the key
+// is absent. Every operation opens what it needs, reads from the first line and closes
+// everything before it returns. A change either appends one line to the databank or writes
+// the whole new content to a swap file in the system directory, which then takes the
+// databank's place in one atomic step: a failed step never leaves a databank deleted or
+// partly written. No operation reports a failure; a step that fails is skipped.
+#ifndef DATA_DATABANK_H_
+#define DATA_DATABANK_H_
+
+#include <string>
+#include <string_view>
+
+namespace Data {
+
+// The system directory, as InitDatabank found it. Swap files are made here.
+extern std::string BaseDir;
+// The directory under which a databank name without ":" is placed: the program's own.
+extern std::string DatabankDir;
+// When true, the operations write their trace lines to "Database_IO.log" beside the
+// program. False at start.
+extern bool DatabankTraceOn;
+
+// Sets BaseDir to the system directory (KYT, else TEMP, else TMP, else the program's own
+// directory) and DatabankDir to the program's own directory. Runs before any other
+// operation of any unit.
+void InitDatabank();
+
+// The full path that a databank name denotes: a name without ":" is placed under
+// DatabankDir, and a path that then begins with "\" gets BaseDir in front. Nothing else
+// changes.
+std::string DatabankPath(std::string_view name);
+
+// Creates the databank with the single line "INTERNAL FLAG = EXISTS!" when no file is at its
+// path; an existing file is left untouched.
+void CreateDatabank(std::string_view name);
+
+// Deletes the databank's file when there is one.
+void DeleteDatabank(std::string_view name);
+
+// The first swap file name in the system directory that no file holds:
+// BaseDir "\DSP." <the databank file's bare name> "." <counter in hex> ".TMP". Creates
+// nothing. When the existence test itself fails, that candidate is returned.
+std::string AllocateSwap(std::string_view name);
+
+// The value of the key's first line, or "" when the key has no line. A key whose first
+// line has an empty value is removed with all its lines. Lines without "=" are passed over;
+// a databank that cannot be read gives "" and is not changed.
+std::string Query(std::string_view name, std::string_view key);
+
+// Makes "key=value", written exactly as given, the key's only line and the last line of
+// the databank; an empty value removes the key. Lines without "=" are dropped whenever the
+// databank is rewritten. A new key in a databank of entries only is appended in place.
+void SetEntry(std::string_view name, std::string_view key, std::string_view value);
+
+// Removes every line of the key, keeping all other lines, also those without "=". The
+// databank is rewritten whenever it exists.
+void RemoveEntry(std::string_view name, std::string_view key);
+
+// Empties the unit's state, as at program start.
+void ResetUnitState();
+
+}  // namespace Data
+
+#endif  // DATA_DATABANK_H_

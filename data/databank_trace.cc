@@ -1,0 +1,18 @@
+#include "data/databank_trace.h"
+
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+
+namespace Data {
+
+void WriteDatabankTrace(std::string_view text) {
+  int number = platform::FreeFile();
+  if (platform::Open(number, platform::ProgramDirectory() + "\\Database_IO.log",
+                     platform::OpenMode::kAppend)) {
+    platform::WriteLine(number, platform::StampedLine(text));
+  }
+  platform::Close(number);
+}
+
+}  // namespace Data

@@ -1,0 +1,16 @@
+// The databank trace: a diagnostic log, "Database_IO.log" in the program's own directory,
+// in which the databank operations record what they did while DatabankTraceOn is true.
+#ifndef DATA_DATABANK_TRACE_H_
+#define DATA_DATABANK_TRACE_H_
+
+#include <string_view>
+
+namespace Data {
+
+// Appends one line to the trace log: the date text, a space, the time text, "| " and text.
+// A line that cannot be written is lost without effect. Does not look at the switch.
+void WriteDatabankTrace(std::string_view text);
+
+}  // namespace Data
+
+#endif  // DATA_DATABANK_TRACE_H_

@@ -1,0 +1,17 @@
+#include "data/entry_line.h"
+
+#include "platform/text.h"
+
+namespace Data {
+
+std::optional<EntryLine> SplitEntry(std::string_view line) {
+  std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  return EntryLine{platform::Trim(line.substr(0, equals)), platform::Trim(line.substr(equals + 1))};
+}
+
+bool SameKey(std::string_view a, std::string_view b) {
+  return platform::EqualsIgnoreCase(platform::Trim(a), platform::Trim(b));
+}
+
+}  // namespace Data

@@ -1,0 +1,23 @@
+// Reading one line of a databank: where its key and value lie and when two keys match.
+#ifndef DATA_ENTRY_LINE_H_
+#define DATA_ENTRY_LINE_H_
+
+#include <optional>
+#include <string_view>
+
+namespace Data {
+
+struct EntryLine {
+  std::string_view key;    // the text before the first "=", without spaces at its ends
+  std::string_view value;  // the text after the first "=", without spaces at its ends
+};
+
+// Splits a line at its first "="; nullopt for a line that holds none, which is no entry.
+std::optional<EntryLine> SplitEntry(std::string_view line);
+
+// True when the two keys are equal once trimmed of spaces and upper-cased.
+bool SameKey(std::string_view a, std::string_view b);
+
+}  // namespace Data
+
+#endif  // DATA_ENTRY_LINE_H_

@@ -1,0 +1,61 @@
+#include "data/swap_copy.h"
+
+#include "data/databank.h"
+#include "platform/files.h"
+
+namespace Data {
+
+SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
+                    const std::function<bool(std::string_view line)>& keep) {
+  SwapCopy copy;
+  copy.swap_path = std::move(swap_path);
+  copy.swap_number = platform::FreeFile();
+  for (;;) {
+    platform::CreateResult created = platform::CreateNew(copy.swap_number, copy.swap_path);
+    copy.created = created == platform::CreateResult::kCreated;
+    if (created != platform::CreateResult::kNameTaken) break;
+    // Another program took the name since it was allocated: move on to a free one.
+    std::string next = AllocateSwap(name);
+    if (next == copy.swap_path) break;
+    copy.swap_path = std::move(next);
+  }
+
+  copy.databank_number = platform::FreeFile();
+  copy.read = platform::Open(copy.databank_number, path, platform::OpenMode::kRead);
+  bool written = copy.created;
+  while (!platform::AtEnd(copy.databank_number)) {
+    std::optional<std::string> line = platform::ReadLine(copy.databank_number);
+    if (!line) break;
+    if (!keep(*line)) {
+      copy.left_out = true;
+    } else if (!platform::WriteLine(copy.swap_number, *line)) {
+      written = false;
+    }
+  }
+  copy.read = platform::Close(copy.databank_number) && copy.read;
+  written = platform::Close(copy.swap_number) && written;
+  copy.complete = copy.read && written;
+  return copy;
+}
+
+void AppendToSwap(SwapCopy& copy, int number, std::string_view line) {
+  if (!copy.complete) return;
+  copy.complete = AppendLineToFile(number, copy.swap_path, line);
+}
+
+void CommitSwap(const SwapCopy& copy, const std::string& path) {
+  if (copy.complete && platform::ReplaceFile(copy.swap_path, path)) return;
+  DiscardSwap(copy);
+}
+
+void DiscardSwap(const SwapCopy& copy) {
+  if (copy.created) platform::DeleteFile(copy.swap_path);
+}
+
+bool AppendLineToFile(int number, std::string_view path, std::string_view line) {
+  bool written = platform::Open(number, path, platform::OpenMode::kAppend) &&
+                 platform::WriteLine(number, line);
+  return platform::Close(number) && written;
+}
+
+}  // namespace Data

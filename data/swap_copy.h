@@ -1,0 +1,48 @@
+// Rewriting a databank through a swap file: the filtered copy of its lines goes to a swap
+// file of its own, which replaces the databank only once it is complete.
+#ifndef DATA_SWAP_COPY_H_
+#define DATA_SWAP_COPY_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Data {
+
+struct SwapCopy {
+  std::string swap_path;
+  int swap_number = 0;      // the number the swap file was created under
+  int databank_number = 0;  // the number the databank was read under
+  bool created = false;     // this copy created the swap file, so it may delete it
+  bool read = false;        // the databank was read to its end and closed cleanly
+  bool complete = false;    // read, and every kept line written and the swap file closed
+  bool left_out = false;    // at least one line was not kept
+};
+
+// Creates the swap file exclusively under the next free number (allocating a new name
+// while another program takes the allocated one), then reads the databank at path under
+// the next number and writes the lines for which keep is true to the swap file. Both files
+// are closed on return. The databank is read to its end even when the swap file could not
+// be created, so that left_out tells whether any line would be dropped.
+SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
+                    const std::function<bool(std::string_view line)>& keep);
+
+// Appends line to the complete swap file under number; on failure the copy is no longer
+// complete.
+void AppendToSwap(SwapCopy& copy, int number, std::string_view line);
+
+// Puts a complete swap file in the databank's place at path in one atomic step. When the
+// copy is incomplete or the replace fails, the databank stays as it was and the swap file
+// that this copy created is deleted.
+void CommitSwap(const SwapCopy& copy, const std::string& path);
+
+// Deletes the swap file when this copy created it.
+void DiscardSwap(const SwapCopy& copy);
+
+// Writes one line at the end of the file at path under number, creating the file when it
+// is absent. Returns whether the line was written and the file closed cleanly.
+bool AppendLineToFile(int number, std::string_view path, std::string_view line);
+
+}  // namespace Data
+
+#endif  // DATA_SWAP_COPY_H_

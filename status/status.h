@@ -1,0 +1,57 @@
+// The status registry: the family's shared record of its applications, kept in one
+// databank (the status databank) whose path the location databank "C:\FileLoc" holds under
+// "STATUS". An application's keys are its name followed by a fixed suffix (" running",
+// " path", ...) or by a space and a free value key. Reads and writes go through the
+// databank operations; nothing is reported to the caller.
+#ifndef STATUS_STATUS_H_
+#define STATUS_STATUS_H_
+
+#include <string>
+#include <string_view>
+
+namespace STATUS {
+
+// The full path of the status databank, as InitStatus found or made it.
+extern std::string StatusDatabank;
+
+// Finds the status databank under "STATUS" in the location databank; when the key is
+// missing, takes BaseDir "\STATUS" and records it there. Runs after InitDatabank.
+void InitStatus();
+
+// Records that the application runs, the date ("DDMMMYYYY") and time ("HH:MM:SS") of its
+// start, and the path of the calling program's executable, in that order.
+void RegisterLogin(std::string_view name);
+
+// Records that the application no longer runs; nothing else changes.
+void RegisterLogout(std::string_view name);
+
+// Stores value under the key name " " value_key; an empty value removes the key.
+void SetStatusValue(std::string_view name, std::string_view value_key, std::string_view value);
+
+// The value under the key name " " value_key, or "".
+std::string GetStatusValue(std::string_view name, std::string_view value_key);
+
+// The value of "Local ID", or "".
+std::string GetLocalID();
+
+// True when the application's running key holds "YES" in any case, spaces around it.
+bool IsRunning(std::string_view name);
+
+// Starts the program at the application's recorded path with the window style; an empty or
+// wrong path starts nothing.
+void LaunchApplication(std::string_view name, int style);
+
+// Launches the application unless IsRunning says it runs.
+void EnsureRunning(std::string_view name, int style);
+
+// The stored date, time and path of the application's last start, or "".
+std::string GetLastLoginDate(std::string_view name);
+std::string GetLastLoginTime(std::string_view name);
+std::string GetApplicationPath(std::string_view name);
+
+// Empties the unit's state, as at program start.
+void ResetUnitState();
+
+}  // namespace STATUS
+
+#endif  // STATUS_STATUS_H_
