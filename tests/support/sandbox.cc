@@ -77,6 +77,11 @@ std::optional<std::string> Sandbox::Read(std::string_view relative) const {
 
 bool Sandbox::Exists(std::string_view relative) const { return fs::exists(Host(relative)); }
 
+void Sandbox::Remove(std::string_view relative) const {
+  std::error_code ignored;
+  fs::remove(Host(relative), ignored);
+}
+
 void Sandbox::MakeDirectory(std::string_view relative) const {
   fs::create_directories(Host(relative));
 }

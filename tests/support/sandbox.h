@@ -58,6 +58,8 @@ class Sandbox {
   // The bytes of a file below the root; nullopt when it does not exist.
   std::optional<std::string> Read(std::string_view relative) const;
   bool Exists(std::string_view relative) const;
+  // Removes a file below the root, when there is one.
+  void Remove(std::string_view relative) const;
   void MakeDirectory(std::string_view relative) const;
   // The names in a directory below the root, sorted.
   std::vector<std::string> List(std::string_view relative) const;

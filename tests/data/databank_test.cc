@@ -1,0 +1,261 @@
+// The databank file format and its operations, byte for byte.
+#include "data/databank.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/support/library_fixture.h"
+
+namespace Data {
+namespace {
+
+constexpr const char* kBank = "C:\\Data\\Team";
+constexpr const char* kBankFile = "c/Data/Team";
+
+class DatabankTest : public sandbox::LibraryTest {
+ protected:
+  // Puts the databank in place with bytes, or leaves it absent for nullopt.
+  void Given(const std::optional<std::string>& bytes) {
+    sandbox_.MakeDirectory("c/Data");
+    sandbox_.Remove(kBankFile);
+    if (bytes) sandbox_.Write(kBankFile, *bytes);
+  }
+  std::optional<std::string> Bank() const { return sandbox_.Read(kBankFile); }
+
+  // The file's inode: a replaced databank gets a new one, an appended one keeps it.
+  ino_t Inode() const {
+    struct stat info {};
+    ::stat(sandbox_.Host(kBankFile).c_str(), &info);
+    return info.st_ino;
+  }
+};
+
+TEST_F(DatabankTest, InitTakesTheSystemAndProgramDirectories) {
+  EXPECT_EQ(BaseDir, "C:\\Temp");
+  EXPECT_EQ(DatabankDir, "C:\\Program");
+  sandbox_.UnsetEnv("KYT");
+  sandbox_.SetEnv("TEMP", "C:\\Other\\");
+  InitDatabank();
+  EXPECT_EQ(BaseDir, "C:\\Other\\");
+}
+
+TEST_F(DatabankTest, PathResolution) {
+  struct Case {
+    const char* databank_dir;
+    const char* name;
+    const char* path;
+  } cases[] = {
+      {"C:\\Program", "C:\\FileLoc", "C:\\FileLoc"},
+      {"C:\\Program", "Alpha.Project", "C:\\Program\\Alpha.Project"},
+      {"C:\\Program", "Alpha\\Editor.app", "C:\\Program\\Alpha\\Editor.app"},
+      {"C:\\Program", "\\Bank", "C:\\Program\\\\Bank"},
+      {"", "\\Bank", "C:\\Temp\\Bank"},
+      {"", "Bank", "Bank"},
+      {"\\Rooted", "Bank", "C:\\Temp\\Rooted\\Bank"},
+  };
+  for (const Case& c : cases) {
+    DatabankDir = c.databank_dir;
+    EXPECT_EQ(DatabankPath(c.name), c.path) << c.databank_dir << " + " << c.name;
+  }
+}
+
+TEST_F(DatabankTest, QueryReadsTheTrimmedValueOfTheFirstLineOfTheKey) {
+  struct Case {
+    const char* bytes;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {" Foo Bar = 12 \r\n", "foo bar", "12"},
+      {" Foo Bar = 12 \r\n", "FOO  BAR", ""},
+      {"a=b=c\r\n", "a", "b=c"},
+      {"k=first\r\nk=second\r\n", "K", "first"},
+      {"no equals sign\r\nk=v\r\n", "k", "v"},
+      {"no equals sign\r\n", "no equals sign", ""},
+      {"\tk=v\r\n", "k", ""},
+      {"k=v\n", "k", "v"},
+      {"k=v", "k", "v"},
+      {"k=gr\xC3\xBC\xC3\x9F\r\n", "K", "gr\xC3\xBC\xC3\x9F"},
+  };
+  for (const Case& c : cases) {
+    Given(c.bytes);
+    EXPECT_EQ(Query(kBank, c.key), c.value) << c.bytes;
+    EXPECT_EQ(Bank(), c.bytes) << "a query that finds a value changes nothing";
+  }
+}
+
+TEST_F(DatabankTest, QueryOfAnEmptyValueRemovesEveryLineOfTheKey) {
+  for (const char* empty : {"k=\r\n", "k=   \r\n"}) {
+    Given(std::string("a=1\r\n") + empty + "junk\r\nK=later\r\nb=2\r\n");
+    EXPECT_EQ(Query(kBank, "k"), "");
+    EXPECT_EQ(Bank(), "a=1\r\njunk\r\nb=2\r\n");
+  }
+}
+
+TEST_F(DatabankTest, QueryOfAnAbsentOrEmptyDatabankCreatesNothing) {
+  Given(std::nullopt);
+  EXPECT_EQ(Query(kBank, "k"), "");
+  EXPECT_EQ(Bank(), std::nullopt);
+  Given("");
+  EXPECT_EQ(Query(kBank, "k"), "");
+  EXPECT_EQ(Bank(), "");
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{});
+}
+
+TEST_F(DatabankTest, SetEntryWritesKeyAndValueExactlyAsTheLastLine) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;
+    const char* key;
+    const char* value;
+    std::optional<std::string> after;
+  } cases[] = {
+      {"new databank keeps the spaces", std::nullopt, " Foo ", "x", " Foo =x\r\n"},
+      {"empty value creates nothing", std::nullopt, "k", "", std::nullopt},
+      {"new key appended", "a=1\r\n", "k", "2", "a=1\r\nk=2\r\n"},
+      {"existing key moves last", "a=1\r\nk=2\r\nb=3\r\n", " K ", "9", "a=1\r\nb=3\r\n K =9\r\n"},
+      {"every line of the key goes", "k=1\r\na=1\r\nK=2\r\n", "k", "3", "a=1\r\nk=3\r\n"},
+      {"lines without = are dropped", "a=1\r\n\r\nnote\r\nb=2\r\n", "c", "3",
+       "a=1\r\nb=2\r\nc=3\r\n"},
+      {"empty value removes the key", "a=1\r\nk=2\r\n", "k", "", "a=1\r\n"},
+      {"removing the last key leaves an empty file", "k=1\r\n", "k", "", ""},
+      {"empty value for an absent key", "a=1\r\n", "k", "", "a=1\r\n"},
+      {"value of spaces is written", "a=1\r\n", "k", "   ", "a=1\r\nk=   \r\n"},
+      {"value holding =", std::nullopt, "url", "a=b", "url=a=b\r\n"},
+      {"hand-written LF file", "a=1\nk=2\n", "k", "3", "a=1\r\nk=3\r\n"},
+  };
+  for (const Case& c : cases) {
+    Given(c.before);
+    SetEntry(kBank, c.key, c.value);
+    EXPECT_EQ(Bank(), c.after) << c.name;
+    EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << c.name << ": swap left";
+  }
+}
+
+TEST_F(DatabankTest, ValueOfSpacesReadsAsAbsentAndIsRemovedByTheNextQuery) {
+  Given("a=1\r\n");
+  SetEntry(kBank, "k", "   ");
+  EXPECT_EQ(Query(kBank, "k"), "");
+  EXPECT_EQ(Bank(), "a=1\r\n");
+}
+
+TEST_F(DatabankTest, NewKeyIsAppendedInPlaceAndAChangeReplacesTheFile) {
+  Given("a=1\r\n");
+  ino_t original = Inode();
+  SetEntry(kBank, "b", "2");
+  EXPECT_EQ(Inode(), original) << "appending keeps the databank itself";
+  SetEntry(kBank, "a", "3");
+  EXPECT_NE(Inode(), original) << "a changed key replaces the databank";
+  EXPECT_EQ(Bank(), "b=2\r\na=3\r\n");
+}
+
+TEST_F(DatabankTest, RemoveEntryKeepsEverythingButTheKeysLines) {
+  struct Case {
+    const char* before;
+    const char* key;
+    const char* after;
+  } cases[] = {
+      {"a=1\r\n\r\nk=2\r\nnote\r\nK = 3\r\n", "k", "a=1\r\n\r\nnote\r\n"},
+      {"a=1\r\nb=2\r\n", "k", "a=1\r\nb=2\r\n"},
+      {"", "k", ""},
+      {"a=1\nb=2", "a", "b=2\r\n"},
+  };
+  for (const Case& c : cases) {
+    Given(c.before);
+    ino_t original = Inode();
+    RemoveEntry(kBank, c.key);
+    EXPECT_EQ(Bank(), c.after) << c.before;
+    EXPECT_NE(Inode(), original) << "the databank is rewritten whenever it exists";
+  }
+}
+
+TEST_F(DatabankTest, RemoveAndDeleteOnAnAbsentDatabankCreateNothing) {
+  Given(std::nullopt);
+  RemoveEntry(kBank, "k");
+  DeleteDatabank(kBank);
+  EXPECT_EQ(Bank(), std::nullopt);
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{});
+}
+
+TEST_F(DatabankTest, CreateDatabankWritesItsFlagOnlyWhenAbsent) {
+  Given(std::nullopt);
+  CreateDatabank(kBank);
+  EXPECT_EQ(Bank(), "INTERNAL FLAG = EXISTS!\r\n");
+  EXPECT_EQ(Query(kBank, "internal flag"), "EXISTS!");
+  Given("");
+  CreateDatabank(kBank);
+  EXPECT_EQ(Bank(), "") << "an existing databank is left untouched, even an empty one";
+  DeleteDatabank(kBank);
+  EXPECT_EQ(Bank(), std::nullopt);
+}
+
+TEST_F(DatabankTest, AllocateSwapCountsInHexAndCreatesNothing) {
+  Given("k=v\r\n");
+  sandbox_.Write("c/Data/STATUS", "");
+  EXPECT_EQ(AllocateSwap("C:\\Data\\status"), "C:\\Temp\\DSP.STATUS.1.TMP");
+  for (int i = 1; i <= 9; ++i) {
+    sandbox_.Write("c/Temp/DSP.STATUS." + std::to_string(i) + ".TMP", "");
+  }
+  EXPECT_EQ(AllocateSwap("C:\\Data\\STATUS"), "C:\\Temp\\DSP.STATUS.A.TMP");
+  EXPECT_EQ(sandbox_.List("c/Temp").size(), 9u);
+  for (char c : std::string("ABCDEF"))
+    sandbox_.Write(std::string("c/Temp/DSP.STATUS.") + c + ".TMP", "");
+  EXPECT_EQ(AllocateSwap("C:\\Data\\STATUS"), "C:\\Temp\\DSP.STATUS.10.TMP");
+}
+
+TEST_F(DatabankTest, AllocateSwapTakesTheBareNameOfTheNameAsPassed) {
+  EXPECT_EQ(AllocateSwap("C:\\Data\\Missing"), "C:\\Temp\\DSP..1.TMP");
+  // A relative name is looked up in the current directory, not under DatabankDir.
+  sandbox_.Write("c/Program/Local.Project", "k=v\r\n");
+  EXPECT_EQ(AllocateSwap("Local.Project"), "C:\\Temp\\DSP..1.TMP");
+  sandbox_.Write("work/Local.Project", "");
+  EXPECT_EQ(AllocateSwap("local.project"), "C:\\Temp\\DSP.Local.Project.1.TMP");
+}
+
+TEST_F(DatabankTest, LeftoverSwapFilesAreSkippedAndKept) {
+  Given("k=1\r\n");
+  sandbox_.Write("c/Temp/DSP.Team.1.TMP", "leftover");
+  SetEntry(kBank, "k", "2");
+  EXPECT_EQ(Bank(), "k=2\r\n");
+  EXPECT_EQ(sandbox_.Read("c/Temp/DSP.Team.1.TMP"), "leftover");
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"});
+}
+
+// Another program creates the allocated swap name between allocation and creation.
+class SwapThief : public platform::BackendWrapper {
+ public:
+  explicit SwapThief(platform::Backend* target) : BackendWrapper(target) {
+    platform::InstallBackend(this);
+  }
+  ~SwapThief() override { platform::InstallBackend(target()); }
+  platform::Outcome OpenWrite(const std::string& path, platform::WriteMode mode,
+                              std::unique_ptr<platform::WritableFile>* file) override {
+    if (mode == platform::WriteMode::kExclusive && !stolen_) {
+      stolen_ = true;
+      std::unique_ptr<platform::WritableFile> theirs;
+      target()->OpenWrite(path, platform::WriteMode::kTruncate, &theirs);
+      theirs->Append("theirs");
+      theirs->Close();
+    }
+    return target()->OpenWrite(path, mode, file);
+  }
+
+ private:
+  bool stolen_ = false;
+};
+
+TEST_F(DatabankTest, SwapNameTakenSinceAllocationMeansAllocateAgain) {
+  Given("a=1\r\nk=1\r\n");
+  {
+    SwapThief thief(&sandbox_.backend());
+    SetEntry(kBank, "k", "2");
+  }
+  EXPECT_EQ(Bank(), "a=1\r\nk=2\r\n");
+  EXPECT_EQ(sandbox_.Read("c/Temp/DSP.Team.1.TMP"), "theirs") << "another program's file";
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"});
+}
+
+}  // namespace
+}  // namespace Data

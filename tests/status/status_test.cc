@@ -1,0 +1,144 @@
+// The status registry: first start, registration, the running key and launching.
+#include "status/status.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/databank.h"
+#include "tests/support/faulty_backend.h"
+#include "tests/support/library_fixture.h"
+
+namespace STATUS {
+namespace {
+
+class StatusTest : public sandbox::LibraryTest {
+ protected:
+  std::string StatusFile() const { return sandbox_.Read("c/Temp/STATUS").value_or("<none>"); }
+};
+
+// Records the programs it is asked to start instead of starting them.
+class SpawnRecorder : public platform::BackendWrapper {
+ public:
+  explicit SpawnRecorder(platform::Backend* target) : BackendWrapper(target) {
+    platform::InstallBackend(this);
+  }
+  ~SpawnRecorder() override { platform::InstallBackend(target()); }
+  platform::Outcome Spawn(const std::string& path) override {
+    started.push_back(path);
+    return platform::Outcome::kOk;
+  }
+  std::vector<std::string> started;
+};
+
+TEST_F(StatusTest, FirstStartRecordsTheDefaultPlaceAndCreatesTheStatusDatabank) {
+  InitStatus();
+  EXPECT_EQ(StatusDatabank, "C:\\Temp\\STATUS");
+  EXPECT_EQ(sandbox_.Read("c/FileLoc"), "STATUS=C:\\Temp\\STATUS\r\n");
+  EXPECT_FALSE(sandbox_.Exists("c/Temp/STATUS"));
+  RegisterLogin("Pathwarden");
+  SetStatusValue("Pathwarden", "ID", "'Pathwarden' KYT Project manager v100");
+  EXPECT_EQ(StatusFile(),
+            "Pathwarden running=Yes\r\n"
+            "Pathwarden last login date (DDMMMYYYY)=05Mar2026\r\n"
+            "Pathwarden last login time (HH:MM:SS)=14:07:09\r\n"
+            "Pathwarden path=C:\\Program\\pathwarden.EXE\r\n"
+            "Pathwarden ID='Pathwarden' KYT Project manager v100\r\n");
+}
+
+TEST_F(StatusTest, RecordedPlaceIsUsedUnchanged) {
+  sandbox_.Write("c/FileLoc", "STATUS = C:\\Shared\\Registry \r\n");
+  InitStatus();
+  EXPECT_EQ(StatusDatabank, "C:\\Shared\\Registry");
+  EXPECT_EQ(sandbox_.Read("c/FileLoc"), "STATUS = C:\\Shared\\Registry \r\n");
+}
+
+TEST_F(StatusTest, UnwritableLocationDatabankStillGivesTheDefaultForThisRun) {
+  sandbox::FaultyBackend faults(&sandbox_.backend());
+  faults.Fail(sandbox::Call::kOpenWrite, 1, true);
+  InitStatus();
+  EXPECT_EQ(StatusDatabank, "C:\\Temp\\STATUS");
+  EXPECT_FALSE(sandbox_.Exists("c/FileLoc"));
+}
+
+TEST_F(StatusTest, ReRegistrationLeavesOneLinePerKeyInOrder) {
+  InitStatus();
+  sandbox_.Write("c/Temp/STATUS",
+                 "Pathwarden running=No\r\nEditor running=Yes\r\n"
+                 "Pathwarden path=old\r\nPathwarden ID=v1\r\n");
+  sandbox_.backend().now = platform::LocalTime{2027, 1, 2, 3, 4, 5, 0};
+  RegisterLogin("Pathwarden");
+  EXPECT_EQ(StatusFile(),
+            "Editor running=Yes\r\n"
+            "Pathwarden ID=v1\r\n"
+            "Pathwarden running=Yes\r\n"
+            "Pathwarden last login date (DDMMMYYYY)=02Jan2027\r\n"
+            "Pathwarden last login time (HH:MM:SS)=03:04:05\r\n"
+            "Pathwarden path=C:\\Program\\pathwarden.EXE\r\n");
+  RegisterLogout("Pathwarden");
+  EXPECT_EQ(StatusFile(),
+            "Editor running=Yes\r\n"
+            "Pathwarden ID=v1\r\n"
+            "Pathwarden last login date (DDMMMYYYY)=02Jan2027\r\n"
+            "Pathwarden last login time (HH:MM:SS)=03:04:05\r\n"
+            "Pathwarden path=C:\\Program\\pathwarden.EXE\r\n"
+            "Pathwarden running=No\r\n");
+  EXPECT_EQ(GetLastLoginDate("pathwarden"), "02Jan2027");
+  EXPECT_EQ(GetLastLoginTime("PATHWARDEN"), "03:04:05");
+  EXPECT_EQ(GetApplicationPath("Pathwarden"), "C:\\Program\\pathwarden.EXE");
+}
+
+TEST_F(StatusTest, IsRunningReadsYesInAnyCase) {
+  InitStatus();
+  struct Case {
+    const char* stored;  // nullptr: no key
+    bool running;
+  } cases[] = {{"yes", true}, {" Yes ", true}, {"YES", true},   {"No", false},
+               {"Y", false},  {"yes!", false}, {nullptr, false}};
+  for (const Case& c : cases) {
+    sandbox_.Remove("c/Temp/STATUS");
+    if (c.stored != nullptr)
+      sandbox_.Write("c/Temp/STATUS", std::string("Ed running=") + c.stored + "\r\n");
+    EXPECT_EQ(IsRunning("Ed"), c.running) << (c.stored ? c.stored : "no key");
+  }
+}
+
+TEST_F(StatusTest, ValuesByNameAndKeyWithoutRegardToCase) {
+  InitStatus();
+  SetStatusValue("Pathwarden", "ID", "v100");
+  EXPECT_EQ(GetStatusValue("pathwarden", "id"), "v100");
+  EXPECT_EQ(GetStatusValue("Editor", "ID"), "");
+  SetStatusValue("PATHWARDEN", "Id", "");
+  EXPECT_EQ(GetStatusValue("Pathwarden", "ID"), "");
+  EXPECT_EQ(StatusFile(), "");
+  sandbox_.Write("c/Temp/STATUS", "Local ID = machine-7 \r\nPathwarden Local ID=other\r\n");
+  EXPECT_EQ(GetLocalID(), "machine-7");
+}
+
+TEST_F(StatusTest, LaunchStartsTheRecordedPathAndEnsureOnlyWhenNotRunning) {
+  InitStatus();
+  sandbox_.Write("c/Temp/STATUS", "Ed path=C:\\Apps\\Ed.EXE\r\nEd running=Yes\r\n");
+  sandbox_.Write("c/Apps/Ed", "");
+  SpawnRecorder spawns(&sandbox_.backend());
+  EnsureRunning("Ed", 1);
+  EXPECT_EQ(spawns.started, std::vector<std::string>{}) << "running: nothing starts";
+  SetStatusValue("Ed", "running", "");
+  sandbox_.Write("c/Temp/STATUS", "Ed path=C:\\Apps\\Ed.EXE\r\nEd running=No\r\n");
+  EnsureRunning("Ed", 1);
+  LaunchApplication("Ed", 6);
+  LaunchApplication("Unknown", 1);
+  EXPECT_EQ(spawns.started,
+            (std::vector<std::string>{sandbox_.Host("c/Apps/Ed"), sandbox_.Host("c/Apps/Ed")}));
+}
+
+TEST_F(StatusTest, AbsentStatusDatabankReadsAsEmpty) {
+  InitStatus();
+  EXPECT_FALSE(IsRunning("Pathwarden"));
+  EXPECT_EQ(GetStatusValue("Pathwarden", "ID"), "");
+  EXPECT_EQ(GetLocalID(), "");
+  EXPECT_FALSE(sandbox_.Exists("c/Temp/STATUS"));
+}
+
+}  // namespace
+}  // namespace STATUS
