@@ -1,0 +1,60 @@
+// kyt status: the window's start order, then the registry's operations.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/kyt_runner.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+using sandbox::RunKyt;
+
+class StatusCommandsTest : public ::testing::Test {
+ protected:
+  std::string Kyt(const std::vector<std::string>& args) {
+    sandbox::KytResult result = RunKyt(box_, args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.out;
+  }
+
+  sandbox::Sandbox box_;
+};
+
+TEST_F(StatusCommandsTest, FirstCommandRecordsTheStatusDatabanksPlace) {
+  EXPECT_EQ(Kyt({"status", "running", "Pathwarden"}), "no\n");
+  EXPECT_EQ(box_.Read("c/FileLoc"), "STATUS=C:\\Temp\\STATUS\r\n");
+  EXPECT_FALSE(box_.Exists("c/Temp/STATUS"));
+}
+
+TEST_F(StatusCommandsTest, SetGetAndList) {
+  box_.Write("c/Temp/STATUS",
+             "Editor running= yes \r\n"
+             "Editor last login date (DDMMMYYYY)=05Mar2026\r\n"
+             "Editor last login time (HH:MM:SS)=14:07:09\r\n"
+             "Editor path=C:\\Apps\\Editor.EXE\r\n"
+             "Viewer running=No\r\n");
+  EXPECT_EQ(Kyt({"status", "set", "Editor", "ID", "'Editor' v2"}), "");
+  EXPECT_EQ(Kyt({"status", "get", "editor", "id"}), "'Editor' v2\n");
+  EXPECT_EQ(Kyt({"status", "running", "EDITOR"}), "yes\n");
+  EXPECT_EQ(Kyt({"status", "list"}),
+            "Editor\tyes\t05Mar2026\t14:07:09\tC:\\Apps\\Editor.EXE\t'Editor' v2\n"
+            "Viewer\tno\t\t\t\t\n");
+  EXPECT_EQ(Kyt({"status", "set", "Editor", "ID", ""}), "");
+  EXPECT_EQ(Kyt({"status", "get", "Editor", "ID"}), "\n");
+}
+
+TEST_F(StatusCommandsTest, EnsureStartsTheRecordedProgramOnlyWhenNotRunning) {
+  box_.Write("c/Apps/tool", "#!/bin/sh\necho ran >> '" + box_.Host("ran") + "'\n");
+  ::chmod(box_.Host("c/Apps/tool").c_str(), 0755);
+  box_.Write("c/Temp/STATUS", "Tool path=C:\\Apps\\tool.EXE\r\nTool running=Yes\r\n");
+  EXPECT_EQ(Kyt({"status", "ensure", "Tool"}), "");
+  EXPECT_EQ(Kyt({"status", "set", "Tool", "running", "No"}), "");
+  EXPECT_EQ(Kyt({"status", "ensure", "Tool", "1"}), "");
+  // The started program runs on its own; kyt does not wait for it.
+  for (int i = 0; i < 500 && !box_.Exists("ran"); ++i) ::usleep(10000);
+  EXPECT_EQ(box_.Read("ran"), "ran\n");
+}
+
+}  // namespace
