@@ -7,23 +7,13 @@
 #include <string>
 
 #include "data/databank.h"
+#include "tests/data/team_databank.h"
 #include "tests/support/faulty_backend.h"
-#include "tests/support/library_fixture.h"
 
 namespace Data {
 namespace {
 
-constexpr char kTeam[] = "C:\\Data\\Team";
-constexpr char kTeamFile[] = "c/Data/Team";
-
-class SearchesTest : public sandbox::LibraryTest {
- protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    sandbox_.MakeDirectory("c/Data");
-  }
-  void Put(std::string_view bytes) { sandbox_.Write(kTeamFile, bytes); }
-};
+using SearchesTest = TeamDatabankTest;
 
 TEST_F(SearchesTest, FindSerialGivesTheLastLineWhoseKeyContainsTheListKey) {
   struct Case {

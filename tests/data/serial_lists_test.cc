@@ -7,23 +7,14 @@
 #include <string>
 
 #include "data/databank.h"
+#include "tests/data/team_databank.h"
 #include "tests/support/faulty_backend.h"
-#include "tests/support/library_fixture.h"
 
 namespace Data {
 namespace {
 
-constexpr char kTeam[] = "C:\\Data\\Team";
-constexpr char kTeamFile[] = "c/Data/Team";
-
-class SerialListsTest : public sandbox::LibraryTest {
+class SerialListsTest : public TeamDatabankTest {
  protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    sandbox_.MakeDirectory("c/Data");
-  }
-  void Put(std::string_view bytes) { sandbox_.Write(kTeamFile, bytes); }
-  std::optional<std::string> Team() { return sandbox_.Read(kTeamFile); }
   // The system directory holds no swap file that an operation left behind.
   void ExpectNoSwapLeft() { EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}); }
 };

@@ -8,27 +8,23 @@
 #include "data/databank.h"
 #include "data/searches.h"
 #include "data/serial_lists.h"
-#include "tests/support/library_fixture.h"
+#include "tests/data/team_databank.h"
 
 namespace Data {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr char kTeam[] = "C:\\Data\\Team";
-constexpr char kTeamFile[] = "c/Data/Team";
 constexpr char kLog[] = "c/Program/Database_IO.log";
 // The sandbox's clock stands at 5 March 2026, 14:07:09.
 constexpr char kStamp[] = "03-05-2026 14:07:09| ";
 
-class SerialTraceTest : public sandbox::LibraryTest {
+class SerialTraceTest : public TeamDatabankTest {
  protected:
   void SetUp() override {
-    LibraryTest::SetUp();
-    sandbox_.MakeDirectory("c/Data");
+    TeamDatabankTest::SetUp();
     DatabankTraceOn = true;
   }
-  void Put(std::string_view bytes) { sandbox_.Write(kTeamFile, bytes); }
 
   // The texts of the log's lines, after their stamps; empties the log for the next step.
   Lines TakeTrace() {
@@ -63,7 +59,7 @@ TEST_F(SerialTraceTest, WorkedExampleOfAppendSerial) {
             "03-05-2026 14:07:09| Database C:\\Data\\Team serial 2 Set [Member2], [Bob]\r\n"
             "03-05-2026 14:07:09| Swap serial 1 Set\r\n"
             "03-05-2026 14:07:09|  Append serial 1 Set\r\n");
-  EXPECT_EQ(sandbox_.Read(kTeamFile), "Member1=Ann\r\nMember2=Bob\r\n");
+  EXPECT_EQ(Team(), "Member1=Ann\r\nMember2=Bob\r\n");
 }
 
 TEST_F(SerialTraceTest, AppendSerialPutsTheRemovalOfAnEmptyElementBeforeItsQueryLine) {
@@ -138,7 +134,7 @@ TEST_F(SerialTraceTest, RemoveSerialOfOneElement) {
 
 TEST_F(SerialTraceTest, SearchesWriteOneLineEach) {
   CreateDatabank(kTeam);
-  Put(sandbox_.Read(kTeamFile).value_or("") + "Member4=Bob\r\n");
+  Put(Team().value_or("") + "Member4=Bob\r\n");
   EXPECT_EQ(FindSerialIndex(kTeam, "Member", "bob"), 4);
   EXPECT_EQ(FindEntry(kTeam, " bo "), "Member4");
   QueryByLineNumber(kTeam, 1);
@@ -180,7 +176,7 @@ TEST_F(SerialTraceTest, RemoveAllSerialsNamesTheSwapAndTheDatabank) {
                              "Database C:\\Data\\Team serial 2 RemoveAllSerials [ Member]",
                              "Swap serial 1 RemoveAllSerials",
                          }));
-  EXPECT_EQ(sandbox_.Read(kTeamFile), "keep=1\r\n");
+  EXPECT_EQ(Team(), "keep=1\r\n");
   EXPECT_EQ(sandbox_.Read("c/Temp/DSP.Team.1.TMP"), "left over");
 }
 
