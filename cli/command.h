@@ -55,6 +55,7 @@ struct Command {
 // The commands of each group, in the order of the usage text.
 std::vector<Command> DatabankCommands();
 std::vector<Command> StatusCommands();
+std::vector<Command> SerialCommands();
 
 // A DATABANK or FILE argument as the library takes it: one that begins with a drive letter
 // and ":" exactly as given, any other as a host path from the current directory, in its

@@ -20,7 +20,7 @@ constexpr int kUsageError = 2;
 
 std::vector<Command> AllCommands() {
   std::vector<Command> all;
-  for (auto group : {DatabankCommands, StatusCommands}) {
+  for (auto group : {DatabankCommands, SerialCommands, StatusCommands}) {
     std::vector<Command> commands = group();
     all.insert(all.end(), commands.begin(), commands.end());
   }
@@ -48,8 +48,8 @@ std::string Usage(const std::vector<Command>& commands) {
   }
   usage +=
       "  kyt --help | kyt COMMAND --help\n"
-      "A DATABANK or FILE that begins with a drive letter and \":\" goes to the library as\n"
-      "given; any other is a host path, taken from the current directory.\n";
+      "A DATABANK, FILE or DIRECTORY that begins with a drive letter and \":\" goes to the\n"
+      "library as given; any other is a host path, taken from the current directory.\n";
   return usage;
 }
 

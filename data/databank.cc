@@ -29,10 +29,6 @@ bool IsNotKeyLine(std::string_view line, std::string_view key) {
   return !entry || !SameKey(entry->key, key);
 }
 
-std::string DatabankSerial(std::string_view name, int number) {
-  return "Database " + std::string(name) + " serial " + DecimalText(number);
-}
-
 void TraceSetEntry(std::string_view name, std::string_view key, std::string_view value,
                    const SwapCopy& copy, int append_number, int replace_number) {
   WriteDatabankTrace(DatabankSerial(name, copy.databank_number) + " Set [" + std::string(key) +
@@ -155,14 +151,8 @@ void SetEntry(std::string_view name, std::string_view key, std::string_view valu
 }
 
 void RemoveEntry(std::string_view name, std::string_view key) {
-  std::string path = DatabankPath(name);
-  std::string swap = AllocateSwap(name);
-  SwapCopy copy;
-  if (platform::FileExists(path)) {
-    copy = CopyToSwap(name, path, swap,
-                      [key](std::string_view line) { return IsNotKeyLine(line, key); });
-    CommitSwap(copy, path);
-  }
+  SwapCopy copy =
+      RewriteDatabank(name, [key](std::string_view line) { return IsNotKeyLine(line, key); });
   if (DatabankTraceOn) {
     WriteDatabankTrace(DatabankSerial(name, copy.databank_number) + " RemoveEntry [" +
                        std::string(key) + "]");

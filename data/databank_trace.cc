@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace Data {
 
@@ -13,6 +14,10 @@ void WriteDatabankTrace(std::string_view text) {
     platform::WriteLine(number, platform::StampedLine(text));
   }
   platform::Close(number);
+}
+
+std::string DatabankSerial(std::string_view name, int number) {
+  return "Database " + std::string(name) + " serial " + platform::DecimalText(number);
 }
 
 }  // namespace Data

@@ -3,6 +3,7 @@
 #ifndef DATA_DATABANK_TRACE_H_
 #define DATA_DATABANK_TRACE_H_
 
+#include <string>
 #include <string_view>
 
 namespace Data {
@@ -10,6 +11,10 @@ namespace Data {
 // Appends one line to the trace log: the date text, a space, the time text, "| " and text.
 // A line that cannot be written is lost without effect. Does not look at the switch.
 void WriteDatabankTrace(std::string_view text);
+
+// The opening of most trace texts: "Database ", the databank name as the caller passed it,
+// " serial " and a file number (0 for a number that the operation never took).
+std::string DatabankSerial(std::string_view name, int number);
 
 }  // namespace Data
 

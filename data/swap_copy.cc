@@ -38,6 +38,18 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
   return copy;
 }
 
+SwapCopy RewriteDatabank(std::string_view name,
+                         const std::function<bool(std::string_view line)>& keep) {
+  std::string path = DatabankPath(name);
+  std::string swap = AllocateSwap(name);
+  SwapCopy copy;
+  if (platform::FileExists(path)) {
+    copy = CopyToSwap(name, path, std::move(swap), keep);
+    CommitSwap(copy, path);
+  }
+  return copy;
+}
+
 void AppendToSwap(SwapCopy& copy, int number, std::string_view line) {
   if (!copy.complete) return;
   copy.complete = AppendLineToFile(number, copy.swap_path, line);

@@ -27,6 +27,13 @@ struct SwapCopy {
 SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
                     const std::function<bool(std::string_view line)>& keep);
 
+// Rewrites the databank that name denotes without the lines for which keep is false. A swap
+// name is allocated in any case; when a databank exists, its kept lines are copied to the
+// swap file, which then takes the databank's place (CommitSwap). Returns the copy: its file
+// numbers stay 0 when no databank exists.
+SwapCopy RewriteDatabank(std::string_view name,
+                         const std::function<bool(std::string_view line)>& keep);
+
 // Appends line to the complete swap file under number; on failure the copy is no longer
 // complete.
 void AppendToSwap(SwapCopy& copy, int number, std::string_view line);

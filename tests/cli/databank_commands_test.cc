@@ -12,7 +12,7 @@ class DatabankCommandsTest : public ::testing::Test {
  protected:
   // Runs kyt and expects it to succeed; returns its standard output.
   std::string Kyt(const std::vector<std::string>& args) {
-    sandbox::KytResult result = RunKyt(box_, args);
+    sandbox::KytRun result = RunKyt(box_, args);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     return result.out;
@@ -91,7 +91,7 @@ TEST_F(DatabankCommandsTest, WrongInputSaysWhatIsWrongAndExitsTwo) {
       {{"--trace"}, "kyt: no command given"},
   };
   for (const Case& c : cases) {
-    sandbox::KytResult result = RunKyt(box_, c.args);
+    sandbox::KytRun result = RunKyt(box_, c.args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.first_line);
@@ -101,11 +101,11 @@ TEST_F(DatabankCommandsTest, WrongInputSaysWhatIsWrongAndExitsTwo) {
 }
 
 TEST_F(DatabankCommandsTest, HelpPrintsUsageAndSucceeds) {
-  sandbox::KytResult all = RunKyt(box_, {"--help"});
+  sandbox::KytRun all = RunKyt(box_, {"--help"});
   EXPECT_EQ(all.status, 0);
   EXPECT_NE(all.out.find("kyt [--trace] query DATABANK KEY"), std::string::npos);
   EXPECT_NE(all.out.find("kyt status ensure NAME [STYLE]"), std::string::npos);
-  sandbox::KytResult one = RunKyt(box_, {"set", "--help"});
+  sandbox::KytRun one = RunKyt(box_, {"set", "--help"});
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(one.out.substr(0, one.out.find('\n')), "usage: kyt [--trace] set DATABANK KEY VALUE");
 }

@@ -14,7 +14,7 @@ using sandbox::RunKyt;
 class StatusCommandsTest : public ::testing::Test {
  protected:
   std::string Kyt(const std::vector<std::string>& args) {
-    sandbox::KytResult result = RunKyt(box_, args);
+    sandbox::KytRun result = RunKyt(box_, args);
     EXPECT_EQ(result.status, 0) << result.err;
     return result.out;
   }

@@ -1,54 +1,64 @@
 #include "tests/support/kyt_runner.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <stdexcept>
 
 namespace sandbox {
 
-namespace fs = std::filesystem;
+KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
+              const std::optional<std::string>& input) {
+  namespace fs = std::filesystem;
+  std::string program = box.Host("c/Program/kyt");
+  if (!box.Exists("c/Program/kyt")) fs::copy_file(KYT_BINARY, program);
+  box.MakeDirectory("home");
+  box.Write("kyt.stdin", input.value_or(""));
+  std::string in_path = box.Host("kyt.stdin");
+  std::string out_path = box.Host("kyt.stdout");
+  std::string err_path = box.Host("kyt.stderr");
+  std::string directory = box.backend().current_directory;
 
-KytResult RunKyt(Sandbox& box, const std::vector<std::string>& args, std::string_view input) {
-  const std::string program = box.Host("c/Program/kyt");
-  if (!fs::exists(program)) fs::copy_file(KYT_BINARY, program);
-  box.Write("kyt.in", input);
-
-  std::vector<std::string> environment = {"HOME=" + box.Host("home"), "PATH=/usr/bin:/bin"};
+  std::vector<std::string> environment = {"HOME=" + box.Host("home")};
   for (const auto& [name, value] : box.backend().environment) {
     environment.push_back(name + "=" + value);
   }
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argv_strings = {program};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argv_strings) argv.push_back(arg.data());
+  // Everything the child needs is built before the fork: after it, only system calls.
+  std::vector<char*> argv = {program.data()};
+  std::vector<std::string> arguments = args;
+  for (std::string& arg : arguments) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string in = box.Host("kyt.in"), out = box.Host("kyt.out"), err = box.Host("kyt.err");
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string work = box.backend().current_directory;
-  posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
-  pid_t pid;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start kyt");
-
+  KytRun run;
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    run.err = "fork failed";
+    return run;
+  }
+  if (pid == 0) {
+    int in = ::open(in_path.c_str(), O_RDONLY);
+    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0 || ::chdir(directory.c_str()) != 0) {
+      ::_exit(127);
+    }
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
   int status = 0;
-  waitpid(pid, &status, 0);
-  KytResult result;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = box.Read("kyt.out").value_or("");
-  result.err = box.Read("kyt.err").value_or("");
-  return result;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = box.Read("kyt.stdout").value_or("");
+  run.err = box.Read("kyt.stderr").value_or("");
+  for (const std::string& path : {in_path, out_path, err_path}) fs::remove(path);
+  return run;
 }
 
 }  // namespace sandbox

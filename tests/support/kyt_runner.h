@@ -1,26 +1,28 @@
-// Runs the real kyt program inside a sandbox, as an administrator would by hand: the
-// binary lies in the sandbox's program directory (C:\Program), the current directory is
-// the sandbox's work directory, and the environment holds only the sandbox's settings
-// (its drive mapping, KYT, a HOME inside the sandbox and a PATH).
+// Runs the real kyt binary as a subprocess inside a sandbox, as a script or an administrator
+// would run it, and captures what it wrote and how it ended.
 #ifndef TESTS_SUPPORT_KYT_RUNNER_H_
 #define TESTS_SUPPORT_KYT_RUNNER_H_
 
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "tests/support/sandbox.h"
 
 namespace sandbox {
 
-struct KytResult {
-  int status = -1;  // the exit status; -1 when kyt did not exit normally
-  std::string out;
-  std::string err;
+struct KytRun {
+  std::string out;  // standard output, byte for byte
+  std::string err;  // standard error
+  int status = -1;  // the exit status; 128 + the signal's number when a signal ended it
 };
 
-// Runs kyt with args, feeding input on its standard input, and waits for it to end.
-KytResult RunKyt(Sandbox& box, const std::vector<std::string>& args, std::string_view input = "");
+// Runs kyt with args after copying it into the sandbox's program directory (C:\Program, so
+// that its trace log is C:\Program\Database_IO.log). The environment holds the sandbox's
+// variables (KYT_DRIVE_C, KYT and whatever the test set) and HOME=<root>/home, nothing else;
+// the current directory is the sandbox's. Standard input holds input, or nothing.
+KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
+              const std::optional<std::string>& input = std::nullopt);
 
 }  // namespace sandbox
 

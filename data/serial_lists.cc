@@ -1,0 +1,91 @@
+#include "data/serial_lists.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "data/databank.h"
+#include "data/databank_trace.h"
+#include "data/entry_line.h"
+#include "data/searches.h"
+#include "data/swap_copy.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace Data {
+namespace {
+
+std::string ElementKey(std::string_view list_key, std::int32_t index) {
+  return std::string(list_key) + platform::DecimalText(index);
+}
+
+// True when key names one of the elements 1 to count of the list.
+bool IsElement(std::string_view key, std::string_view list_key, std::int32_t count) {
+  for (std::int32_t index = 1; index <= count; ++index) {
+    if (SameKey(key, ElementKey(list_key, index))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::int32_t NextSerialIndex(std::string_view name, std::string_view list_key) {
+  std::int32_t index = 1;
+  // Query gives values without the spaces at their ends, so an empty one ends the list.
+  while (index < std::numeric_limits<std::int32_t>::max() &&
+         !Query(name, ElementKey(list_key, index)).empty()) {
+    ++index;
+  }
+  return index;
+}
+
+void AppendSerial(std::string_view name, std::string_view list_key, std::string_view value) {
+  if (DatabankTraceOn) {
+    WriteDatabankTrace("Database " + std::string(name) + " Append serial [" +
+                       std::string(list_key) + "] [" + std::string(value) + "]");
+  }
+  SetEntry(name, ElementKey(list_key, NextSerialIndex(name, list_key)), value);
+}
+
+void SimpleAddSerial(std::string_view name, std::string_view list_key, std::string_view value,
+                     std::int32_t index) {
+  std::string path = DatabankPath(name);
+  std::string key = ElementKey(platform::Trim(list_key), index);
+  // Taken before RemoveEntry, which closes its own files, so the number is free again for
+  // the append.
+  int number = platform::FreeFile();
+  RemoveEntry(name, key);
+  AppendLineToFile(number, path, key + "=" + std::string(value));
+  if (DatabankTraceOn) {
+    WriteDatabankTrace(DatabankSerial(name, number) + " SimpleAddSerial [" + std::string(list_key) +
+                       "], [" + std::string(value) + "]");
+  }
+}
+
+void RemoveSerial(std::string_view name, std::string_view list_key, std::string_view value) {
+  std::int32_t count = NextSerialIndex(name, list_key) - 1;
+  if (count == 0) return;
+  std::string found = FindSerial(name, list_key, value);
+  // Only an element of the list that holds the value may go: "" means that no line holds
+  // it, and a key beyond a gap or one that merely contains the list key is no element.
+  if (!IsElement(found, list_key, count)) return;
+  std::string last_key = ElementKey(list_key, count);
+  if (count > 1) SetEntry(name, found, Query(name, last_key));
+  RemoveEntry(name, last_key);
+}
+
+void RemoveAllSerials(std::string_view name, std::string_view text) {
+  std::string_view part = platform::Trim(text);
+  SwapCopy copy = RewriteDatabank(name, [part](std::string_view line) {
+    std::optional<EntryLine> entry = SplitEntry(line);
+    return !entry || !platform::Contains(entry->key, part, true);
+  });
+  if (DatabankTraceOn) {
+    WriteDatabankTrace(DatabankSerial(name, copy.databank_number) + " RemoveAllSerials [" +
+                       std::string(text) + "]");
+    WriteDatabankTrace("Swap serial " + platform::DecimalText(copy.swap_number) +
+                       " RemoveAllSerials");
+  }
+}
+
+}  // namespace Data

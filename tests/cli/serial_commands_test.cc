@@ -1,0 +1,166 @@
+// kyt serial ..., find-entry, remove-all, line and next-file, run as a subprocess over the
+// sandbox's drive mapping.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/kyt_runner.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+constexpr char kTeam[] = "C:\\Data\\Team";
+constexpr char kTeamFile[] = "c/Data/Team";
+
+class SerialCommandsTest : public ::testing::Test {
+ protected:
+  sandbox::KytRun Kyt(const Args& args) { return sandbox::RunKyt(box_, args); }
+
+  sandbox::Sandbox box_;
+};
+
+TEST_F(SerialCommandsTest, UsageListsEveryCommand) {
+  sandbox::KytRun run = Kyt({"--help"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* synopsis : {
+           "kyt [--trace] serial next DATABANK KEY ",
+           "kyt [--trace] serial append DATABANK KEY VALUE ",
+           "kyt [--trace] serial add DATABANK KEY VALUE INDEX ",
+           "kyt [--trace] serial remove DATABANK KEY VALUE ",
+           "kyt [--trace] serial find DATABANK KEY VALUE ",
+           "kyt [--trace] serial index DATABANK KEY VALUE ",
+           "kyt [--trace] find-entry DATABANK TEXT ",
+           "kyt [--trace] remove-all DATABANK TEXT ",
+           "kyt [--trace] line DATABANK N ",
+           "kyt next-file DIRECTORY ",
+       }) {
+    EXPECT_NE(run.out.find(std::string("\n  ") + synopsis), std::string::npos) << synopsis;
+  }
+}
+
+// One list through its life: each step's output and the databank after it.
+TEST_F(SerialCommandsTest, SerialListThroughItsCommands) {
+  box_.Write(kTeamFile, "Member1=Ann\r\n");
+  struct Step {
+    Args args;
+    const char* out;
+    const char* after;
+  } steps[] = {
+      {{"serial", "append", kTeam, "Member", "Bob"}, "", "Member1=Ann\r\nMember2=Bob\r\n"},
+      {{"serial", "next", kTeam, "Member"}, "3\n", "Member1=Ann\r\nMember2=Bob\r\n"},
+      {{"serial", "find", kTeam, "member", " BOB"}, "Member2\n", "Member1=Ann\r\nMember2=Bob\r\n"},
+      {{"serial", "index", kTeam, "Member", "bob"}, "2\n", "Member1=Ann\r\nMember2=Bob\r\n"},
+      {{"serial", "index", kTeam, "Member", "Zoe"}, "0\n", "Member1=Ann\r\nMember2=Bob\r\n"},
+      {{"serial", "add", kTeam, " Member ", "Cy ", "3"},
+       "",
+       "Member1=Ann\r\nMember2=Bob\r\nMember3=Cy \r\n"},
+      {{"serial", "remove", kTeam, "Member", "Nobody"},
+       "",
+       "Member1=Ann\r\nMember2=Bob\r\nMember3=Cy \r\n"},
+      {{"serial", "remove", kTeam, "Member", "ann"}, "", "Member2=Bob\r\nMember1=Cy\r\n"},
+  };
+  for (const Step& step : steps) {
+    sandbox::KytRun run = Kyt(step.args);
+    EXPECT_EQ(run.status, 0) << step.args[1] << ": " << run.err;
+    EXPECT_EQ(run.out, step.out) << step.args[1];
+    EXPECT_EQ(box_.Read(kTeamFile), step.after) << step.args[1];
+  }
+}
+
+TEST_F(SerialCommandsTest, SearchesAndRemoveAll) {
+  box_.Write(kTeamFile, "Member1=Ann\r\nnote\r\nOldMember5=Bob\r\nx=bobby\r\n");
+  struct Step {
+    Args args;
+    const char* out;
+  } steps[] = {
+      {{"find-entry", kTeam, "BO"}, "x\n"},
+      {{"find-entry", kTeam, "member"}, "\n"},
+      {{"line", kTeam, "3"}, "OldMember5=Bob\n"},
+      {{"line", kTeam, "2"}, "Member1=note\n"},
+      {{"line", kTeam, "5"}, "=\n"},
+      {{"line", kTeam, "-1"}, "=\n"},
+  };
+  for (const Step& step : steps) {
+    sandbox::KytRun run = Kyt(step.args);
+    EXPECT_EQ(run.status, 0) << step.args[0] << " " << step.args[2] << ": " << run.err;
+    EXPECT_EQ(run.out, step.out) << step.args[0] << " " << step.args[2];
+  }
+  sandbox::KytRun run = Kyt({"remove-all", kTeam, "member"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(box_.Read(kTeamFile), "note\r\nx=bobby\r\n");
+}
+
+TEST_F(SerialCommandsTest, HostPathsCountFromTheCurrentDirectory) {
+  sandbox::KytRun append = Kyt({"serial", "append", "team.txt", "Member", "Ann"});
+  EXPECT_EQ(append.status, 0) << append.err;
+  EXPECT_EQ(box_.Read("work/team.txt"), "Member1=Ann\r\n");
+  EXPECT_EQ(Kyt({"serial", "find", "team.txt", "Member", "ann"}).out, "Member1\n");
+
+  box_.Write("work/out/1", "");
+  std::string windows = std::filesystem::canonical(box_.Host("work")).string() + "/out/2";
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  EXPECT_EQ(Kyt({"next-file", "out"}).out, "Z:" + windows + "\n");
+}
+
+TEST_F(SerialCommandsTest, NextFileOnADrive) {
+  box_.Write("c/Out/1", "");
+  box_.Write("c/Out/2", "");
+  box_.MakeDirectory("c/Out/3");
+  for (const char* dir : {"C:\\Out", "C:\\Out\\"}) {
+    sandbox::KytRun run = Kyt({"next-file", dir});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "C:\\Out\\3\n") << dir;
+  }
+}
+
+TEST_F(SerialCommandsTest, TraceGoesToTheLogBesideTheProgram) {
+  box_.Write(kTeamFile, "Member1=Ann\r\n");
+  sandbox::KytRun run = Kyt({"--trace", "serial", "append", kTeam, "Member", "Bob"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string log = box_.Read("c/Program/Database_IO.log").value_or("");
+  std::regex stamp(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d\| )");
+  EXPECT_EQ(std::regex_replace(log, stamp, "|"),
+            "|Database C:\\Data\\Team Append serial [Member] [Bob]\r\n"
+            "|Database C:\\Data\\Team serial 1 Query [Member1] ==>> [Ann]\r\n"
+            "|Database C:\\Data\\Team serial 1 Query [Member2] ==>> []\r\n"
+            "|Database C:\\Data\\Team ==>> allocated swap C:\\Temp\\DSP.Team.1.TMP\r\n"
+            "|Database C:\\Data\\Team serial 2 Set [Member2], [Bob]\r\n"
+            "|Swap serial 1 Set\r\n"
+            "| Append serial 1 Set\r\n");
+
+  box_.Write("c/Program/Database_IO.log", "");
+  EXPECT_EQ(Kyt({"serial", "find", kTeam, "Member", "Bob"}).out, "Member2\n");
+  EXPECT_EQ(box_.Read("c/Program/Database_IO.log"), "") << "no trace without --trace";
+}
+
+TEST_F(SerialCommandsTest, WrongNumbersAndOptionsAreUsageErrors) {
+  box_.Write(kTeamFile, "Member1=Ann\r\n");
+  struct Case {
+    Args args;
+    const char* message;
+  } cases[] = {
+      {{"serial", "add", kTeam, "Member", "X", "1x"}, "INDEX must be a whole number"},
+      {{"serial", "add", kTeam, "Member", "X", ""}, "INDEX must be a whole number"},
+      {{"serial", "add", kTeam, "Member", "X", "2147483648"}, "INDEX must be a whole number"},
+      {{"line", kTeam, "+1"}, "N must be a whole number"},
+      {{"line", kTeam, " 1"}, "N must be a whole number"},
+      {{"--trace", "next-file", "C:\\Out"}, "--trace does not apply"},
+      {{"serial", "find", kTeam, "Member"}, "takes DATABANK KEY VALUE, not 2 arguments"},
+  };
+  for (const Case& c : cases) {
+    sandbox::KytRun run = Kyt(c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << c.message;
+  }
+  EXPECT_EQ(box_.Read(kTeamFile), "Member1=Ann\r\n");
+  EXPECT_FALSE(box_.Exists("c/Program/Database_IO.log"));
+}
+
+}  // namespace
