@@ -120,6 +120,10 @@ std::string Query(std::string_view name, std::string_view key) {
 }
 
 void SetEntry(std::string_view name, std::string_view key, std::string_view value) {
+  ChangeEntry(name, key, value);
+}
+
+bool ChangeEntry(std::string_view name, std::string_view key, std::string_view value) {
   std::string path = DatabankPath(name);
   std::string swap = AllocateSwap(name);
   bool exists = platform::FileExists(path);
@@ -131,23 +135,26 @@ void SetEntry(std::string_view name, std::string_view key, std::string_view valu
   std::string line = std::string(key) + "=" + std::string(value);
   int append_number = 0;
   int replace_number = 0;
+  bool changed = false;
   if (exists && !copy.read) {
     // Whether the key has a line is unknown, so an appended line might never be read:
     // the databank stays as it is.
     DiscardSwap(copy);
   } else if (!copy.left_out) {
     // Nothing to drop: the line goes at the databank's end and the copy is not needed.
+    changed = value.empty();
     if (!value.empty()) {
       append_number = platform::FreeFile();
-      AppendLineToFile(append_number, path, line);
+      changed = AppendLineToFile(append_number, path, line);
     }
     DiscardSwap(copy);
   } else {
     replace_number = platform::FreeFile();
     if (!value.empty()) AppendToSwap(copy, replace_number, line);
-    CommitSwap(copy, path);
+    changed = CommitSwap(copy, path);
   }
   if (DatabankTraceOn) TraceSetEntry(name, key, value, copy, append_number, replace_number);
+  return changed;
 }
 
 void RemoveEntry(std::string_view name, std::string_view key) {

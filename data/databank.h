@@ -57,6 +57,10 @@ std::string Query(std::string_view name, std::string_view key);
 // databank is rewritten. A new key in a databank of entries only is appended in place.
 void SetEntry(std::string_view name, std::string_view key, std::string_view value);
 
+// Does what SetEntry does and returns whether the databank holds the change afterwards, so
+// that an operation made of several steps can stop when one did not take effect.
+bool ChangeEntry(std::string_view name, std::string_view key, std::string_view value);
+
 // Removes every line of the key, keeping all other lines, also those without "=". The
 // databank is rewritten whenever it exists.
 void RemoveEntry(std::string_view name, std::string_view key);

@@ -70,7 +70,12 @@ void RemoveSerial(std::string_view name, std::string_view list_key, std::string_
   // it, and a key beyond a gap or one that merely contains the list key is no element.
   if (!IsElement(found, list_key, count)) return;
   std::string last_key = ElementKey(list_key, count);
-  if (count > 1) SetEntry(name, found, Query(name, last_key));
+  if (count > 1) {
+    // The last value must have reached its new place before its own element goes;
+    // otherwise it would be lost.
+    std::string last_value = Query(name, last_key);
+    if (last_value.empty() || !ChangeEntry(name, found, last_value)) return;
+  }
   RemoveEntry(name, last_key);
 }
 

@@ -55,9 +55,10 @@ void AppendToSwap(SwapCopy& copy, int number, std::string_view line) {
   copy.complete = AppendLineToFile(number, copy.swap_path, line);
 }
 
-void CommitSwap(const SwapCopy& copy, const std::string& path) {
-  if (copy.complete && platform::ReplaceFile(copy.swap_path, path)) return;
+bool CommitSwap(const SwapCopy& copy, const std::string& path) {
+  if (copy.complete && platform::ReplaceFile(copy.swap_path, path)) return true;
   DiscardSwap(copy);
+  return false;
 }
 
 void DiscardSwap(const SwapCopy& copy) {

@@ -40,8 +40,8 @@ void AppendToSwap(SwapCopy& copy, int number, std::string_view line);
 
 // Puts a complete swap file in the databank's place at path in one atomic step. When the
 // copy is incomplete or the replace fails, the databank stays as it was and the swap file
-// that this copy created is deleted.
-void CommitSwap(const SwapCopy& copy, const std::string& path);
+// that this copy created is deleted. Returns whether the databank was replaced.
+bool CommitSwap(const SwapCopy& copy, const std::string& path);
 
 // Deletes the swap file when this copy created it.
 void DiscardSwap(const SwapCopy& copy);

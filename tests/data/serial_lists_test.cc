@@ -154,6 +154,30 @@ TEST_F(SerialListsTest, RemoveSerialChangesNothingUnlessAnElementHoldsTheValue) 
   ExpectNoSwapLeft();
 }
 
+// RemoveSerial is several databank operations in a row: whichever of them fails, no value
+// but the one to remove may be lost.
+TEST_F(SerialListsTest, RemoveSerialLosesNoOtherValueWhenAStepFails) {
+  const char* before = "Member1=Ann\r\nMember2=Bob\r\nMember3=Cy\r\n";
+  const sandbox::Call kinds[] = {sandbox::Call::kOpenRead,  sandbox::Call::kRead,
+                                 sandbox::Call::kOpenWrite, sandbox::Call::kAppend,
+                                 sandbox::Call::kClose,     sandbox::Call::kReplace};
+  for (sandbox::Call kind : kinds) {
+    for (int n = 1; n <= 8; ++n) {
+      Put(before);
+      {
+        sandbox::FaultyBackend faults(&sandbox_.backend());
+        faults.Fail(kind, n);
+        RemoveSerial(kTeam, "Member", "ann");
+      }
+      std::string team = Team().value_or("");
+      for (const char* kept : {"=Bob\r\n", "=Cy\r\n"}) {
+        EXPECT_NE(team.find(kept), std::string::npos)
+            << "failing " << sandbox::CallName(kind) << " #" << n << " lost " << kept << team;
+      }
+    }
+  }
+}
+
 TEST_F(SerialListsTest, RemoveAllSerialsRemovesEveryKeyThatContainsTheText) {
   Put("Member1=A\r\nx=member\r\nOldMember5=Bob\r\n\r\nMEMBERS=3\r\nMember note\r\nMembe=1\r\n");
   RemoveAllSerials(kTeam, " member ");
