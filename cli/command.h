@@ -15,6 +15,7 @@ namespace cli {
 enum class Startup {
   kNone,
   kDatabank,     // InitDatabank
+  kEntryFiles,   // InitDatabank, InitEntryFiles
   kWindowOrder,  // InitDatabank, InitEntryFiles, InitStatus
 };
 
@@ -22,11 +23,13 @@ enum class Startup {
 enum class Trace {
   kNone,
   kDatabank,  // DatabankTraceOn
+  kEntry,     // EntryTraceOn
 };
 
 struct Option {
   std::string_view name;  // "--arg"
   bool takes_value;
+  std::string_view value_name = "VALUE";  // what the usage calls the value
 };
 
 // A parsed command line: the arguments after the command's words, and its options.
@@ -56,6 +59,8 @@ struct Command {
 std::vector<Command> DatabankCommands();
 std::vector<Command> StatusCommands();
 std::vector<Command> SerialCommands();
+std::vector<Command> EntryCommands();
+std::vector<Command> MessageCommands();
 
 // A DATABANK or FILE argument as the library takes it: one that begins with a drive letter
 // and ":" exactly as given, any other as a host path from the current directory, in its

@@ -20,7 +20,8 @@ constexpr int kUsageError = 2;
 
 std::vector<Command> AllCommands() {
   std::vector<Command> all;
-  for (auto group : {DatabankCommands, SerialCommands, StatusCommands}) {
+  for (auto group :
+       {DatabankCommands, SerialCommands, StatusCommands, EntryCommands, MessageCommands}) {
     std::vector<Command> commands = group();
     all.insert(all.end(), commands.begin(), commands.end());
   }
@@ -33,7 +34,8 @@ std::string Synopsis(const Command& command) {
   for (std::string_view word : command.words) line += std::string(word) + " ";
   line += command.arguments;
   for (const Option& option : command.options) {
-    line += " [" + std::string(option.name) + (option.takes_value ? " VALUE]" : "]");
+    line += " [" + std::string(option.name) +
+            (option.takes_value ? " " + std::string(option.value_name) : "") + "]";
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
@@ -80,6 +82,7 @@ void RunStartup(Startup startup) {
   Data::InitDatabank();
   if (startup == Startup::kDatabank) return;
   File::InitEntryFiles();
+  if (startup == Startup::kEntryFiles) return;
   STATUS::InitStatus();
 }
 
@@ -89,6 +92,9 @@ void SwitchTraceOn(Trace trace) {
       break;
     case Trace::kDatabank:
       Data::DatabankTraceOn = true;
+      break;
+    case Trace::kEntry:
+      File::EntryTraceOn = true;
       break;
   }
 }

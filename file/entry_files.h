@@ -1,18 +1,65 @@
 // Entry files: plain text files to which writers append entries, each opened by a header
-// line ("---"), and from which a reader takes the entries first in, first out.
+// line (any line that begins with "---"), and from which a reader takes the entries first in,
+// first out: it reads the top entry, then removes it. Also dated log lines, and the trace of
+// the entry-file operations in "CFP_use.log" beside the program while EntryTraceOn is true.
+// No operation reports a failure; a step that fails is skipped.
 #ifndef FILE_ENTRY_FILES_H_
 #define FILE_ENTRY_FILES_H_
 
 #include <string>
+#include <string_view>
 
 namespace File {
 
 // The system directory as this unit holds it; entry swap files are made here.
 extern std::string EntryBaseDir;
+// When true, WriteEntry, ReadTopEntry and DeleteTopEntry write trace lines to
+// "CFP_use.log" in the program's own directory. False at start.
+extern bool EntryTraceOn;
 
 // Sets EntryBaseDir to the system directory (KYT, else TEMP, else TMP, else the program's
 // own directory), taken exactly as found. Runs once at start-up.
 void InitEntryFiles();
+
+// The full path of an entry file or log: a name without ":" is placed under the program's
+// own directory, and a path that then begins with "\" gets the databank unit's BaseDir in
+// front. A resolved path comes back unchanged.
+std::string EntryFilePath(std::string_view name);
+
+// Appends one entry: the header line "--- Entry by CFP Default on <date> <time>", then the
+// text as one more line (a text with CR LF in it gives several body lines, an empty text
+// one empty line). A file that cannot be opened receives nothing.
+void WriteEntry(std::string_view name, std::string_view text);
+
+// The top entry's body lines, each followed by CR LF: the lines before the first header
+// line and those after it up to the second. "" when the file is absent, empty, cannot be
+// read, or its top entry holds no line.
+std::string ReadTopEntry(std::string_view name);
+
+// True when the file can be read, is not empty, and its top entry holds no line: its first
+// line is a header line followed directly by another header line or by the end of the file.
+// Such an entry reads as "" although the file holds entries.
+bool HasEmptyTopEntry(std::string_view name);
+
+// Removes the top entry: renames the file to an entry swap file, re-creates it, and copies
+// back everything from the second header line on. An entry that another program appends
+// meanwhile stays, before the copied entries. A missing file is left existing and empty.
+// When the file cannot be re-created or the copy back fails, the swap file is put back in
+// its place (or, when even that fails, is kept), so no remaining entry is ever lost.
+void DeleteTopEntry(std::string_view name);
+
+// A name for an entry swap file of the entry file at path (already resolved) that no file
+// has: EntryBaseDir "\CFP." <bare name> "." <counter> "." <random 0 to FFF> ".TMP", in
+// upper-case hex. Creates the entry file with one empty entry when it is missing; creates
+// no swap file. Does not seed the random generator.
+std::string AllocateEntrySwap(std::string_view path);
+
+// Appends line and CR LF to the file, creating it when absent.
+void AppendLine(std::string_view name, std::string_view line);
+
+// Appends the log line "<date> <time>| text" to the log. A resolved path that holds no "."
+// at all gets ".log" appended.
+void WriteLogLine(std::string_view name, std::string_view text);
 
 // Empties the unit's state, as at program start.
 void ResetUnitState();

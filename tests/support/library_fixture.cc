@@ -2,6 +2,7 @@
 
 #include "data/databank.h"
 #include "file/entry_files.h"
+#include "io/message_exchange.h"
 #include "status/status.h"
 
 namespace sandbox {
@@ -10,6 +11,7 @@ void ResetLibraryState() {
   Data::ResetUnitState();
   STATUS::ResetUnitState();
   File::ResetUnitState();
+  IO::ResetUnitState();
 }
 
 void LibraryTest::SetUp() {

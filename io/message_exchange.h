@@ -1,0 +1,43 @@
+// The message exchange: addressed messages between the programs of the family, each in an
+// envelope that names its sender, moved through entry files that the location databank
+// "C:\FileLoc" names. Every message goes out to the one PO input file ("KYTC PO Input");
+// a program takes its incoming messages, one per call, from its interface and outbox files
+// ("<program> interface", "<program> outbox"). Nothing is reported to the caller.
+#ifndef IO_MESSAGE_EXCHANGE_H_
+#define IO_MESSAGE_EXCHANGE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace IO {
+
+// The sender of the message that ReceiveMessage took last; "" at start.
+extern std::string LastSource;
+
+// Appends one entry to the PO input file: the envelope of source ("0.0.0.0" when empty)
+// around "DO " text when the destination is empty or exactly "0.0.0.0", else around
+// "SENDTO [" destination "] " text. Without a PO input path the message is lost.
+void SendMessage(std::string_view source, std::string_view destination, std::string_view text);
+
+// Takes the next message from the program's interface file (kind 0) or outbox file (kind 1;
+// any other kind has the empty kind word). When the location databank has no path for it,
+// registers the default "<program directory>\Input.<kind word>.POF" and takes nothing this
+// time. The top entry is removed before it is looked at; empty top entries are removed and
+// passed over. A message in an envelope gives its body and sets LastSource to its sender;
+// any other entry, also one whose envelope cannot be split, is given back exactly as read,
+// each line followed by CR LF, with LastSource "0.0.0.0". A message of exactly "!" is
+// answered with "User:!!" to its sender. "" when nothing was taken.
+std::string ReceiveMessage(std::string_view program, std::int32_t kind);
+
+// Sends shell command number 1 to 9 (any other number sends the empty command) from source
+// to no particular receiver. Numbers 1, 5, 6, 7 and 9 carry the argument, 8 the echo text.
+void SendShellCommand(std::string_view echo, std::string_view source, std::int32_t number,
+                      std::string_view argument);
+
+// Empties the unit's state, as at program start.
+void ResetUnitState();
+
+}  // namespace IO
+
+#endif  // IO_MESSAGE_EXCHANGE_H_

@@ -1,0 +1,93 @@
+// kyt send, receive and shell, run as a subprocess in a sandbox, with the test in the part of
+// the post office that moves messages from the PO input file to the receivers' files.
+#include <gtest/gtest.h>
+
+#include "data/databank.h"
+#include "file/entry_files.h"
+#include "file/envelope.h"
+#include "tests/support/kyt_runner.h"
+#include "tests/support/library_fixture.h"
+
+namespace cli {
+namespace {
+
+using sandbox::RunKyt;
+
+class MessageCommandsTest : public sandbox::LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    // The receiver's mail lies on a drive of its own.
+    sandbox_.MakeDirectory("mail");
+    sandbox_.SetEnv("KYT_DRIVE_M", sandbox_.Host("mail"));
+    sandbox_.MakeDirectory("c/PO");
+    Data::SetEntry("C:\\FileLoc", "KYTC PO Input", "C:\\PO\\input.POF");
+    Data::SetEntry("C:\\FileLoc", "Receiver interface", "M:\\Receiver.interface.POF");
+  }
+
+  // Takes the next entry from the PO input, as the post office does.
+  std::optional<File::Envelope> TakeFromPoInput() {
+    std::string entry = File::ReadTopEntry("C:\\PO\\input.POF");
+    File::DeleteTopEntry("C:\\PO\\input.POF");
+    return File::ParseEnvelope(entry);
+  }
+};
+
+TEST_F(MessageCommandsTest, SendThenReceiveThroughThePostOffice) {
+  sandbox::KytRun sent = RunKyt(sandbox_, {"send", "10.1.2.3", "Receiver", "-"}, "two\r\nlines");
+  ASSERT_EQ(sent.status, 0) << sent.err;
+  std::optional<File::Envelope> envelope = TakeFromPoInput();
+  ASSERT_TRUE(envelope.has_value());
+  EXPECT_EQ(envelope->Source, "10.1.2.3");
+  ASSERT_EQ(envelope->Body, "SENDTO [Receiver] two\r\nlines");
+  File::WriteEntry("M:\\Receiver.interface.POF",
+                   File::BuildEnvelope(envelope->Source, "two\r\nlines"));
+
+  sandbox::KytRun received = RunKyt(sandbox_, {"receive", "Receiver", "0", "--source"});
+  EXPECT_EQ(received.status, 0) << received.err;
+  EXPECT_EQ(received.out, "10.1.2.3\ntwo\r\nlines");
+  EXPECT_EQ(sandbox_.Read("mail/Receiver.interface.POF"), "");
+  EXPECT_EQ(RunKyt(sandbox_, {"receive", "Receiver", "0"}).out, "") << "taken once only";
+}
+
+TEST_F(MessageCommandsTest, ReceiveAnswersTheProbe) {
+  File::WriteEntry("M:\\Receiver.interface.POF", File::BuildEnvelope("10.1.2.3", "!"));
+  EXPECT_EQ(RunKyt(sandbox_, {"receive", "Receiver", "0"}).out, "!");
+  std::optional<File::Envelope> answer = TakeFromPoInput();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->Source, "0.0.0.0");
+  EXPECT_EQ(answer->Body, "SENDTO [10.1.2.3] User:!!");
+}
+
+TEST_F(MessageCommandsTest, FirstReceiveRegistersTheDefaultFile) {
+  sandbox::KytRun result = RunKyt(sandbox_, {"receive", "Other", "1", "--source"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "0.0.0.0\n");
+  EXPECT_EQ(Data::Query("C:\\FileLoc", "Other outbox"), "C:\\Program\\Input.outbox.POF");
+  EXPECT_NE(Data::Query("C:\\FileLoc", "STATUS"), "") << "the window's start order ran";
+}
+
+TEST_F(MessageCommandsTest, ShellSendsItsNumberedCommand) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* source;
+    const char* body;
+  } cases[] = {
+      {{"shell", "8", "--echo", "ping", "--source", "10.1.2.3"},
+       "10.1.2.3",
+       "DO Shell: Return, ping: Echo reply"},
+      {{"shell", "1", "--arg", "10.1.2.9"}, "0.0.0.0", "DO Shell: IP,10.1.2.9"},
+      {{"shell", "0"}, "0.0.0.0", "DO "},
+  };
+  for (const Case& c : cases) {
+    sandbox::KytRun result = RunKyt(sandbox_, c.args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::optional<File::Envelope> sent = TakeFromPoInput();
+    ASSERT_TRUE(sent.has_value()) << c.body;
+    EXPECT_EQ(sent->Source, c.source);
+    EXPECT_EQ(sent->Body, c.body);
+  }
+}
+
+}  // namespace
+}  // namespace cli
