@@ -17,6 +17,10 @@
 
 namespace Data {
 
+// The location databank: shared by every program of the family on the machine, it names
+// where the family's shared files lie (the status databank, the message files).
+inline constexpr std::string_view kLocationDatabank = "C:\\FileLoc";
+
 // The system directory, as InitDatabank found it. Swap files are made here.
 extern std::string BaseDir;
 // The directory under which a databank name without ":" is placed: the program's own.

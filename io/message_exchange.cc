@@ -12,7 +12,6 @@ std::string LastSource;
 
 namespace {
 
-constexpr std::string_view kLocationDatabank = "C:\\FileLoc";
 constexpr std::string_view kPoInputKey = "KYTC PO Input";
 constexpr std::string_view kNoAddress = "0.0.0.0";
 
@@ -75,7 +74,7 @@ std::string TakeTopEntry(const std::string& path) {
 
 void SendMessage(std::string_view source, std::string_view destination, std::string_view text) {
   if (source.empty()) source = kNoAddress;
-  std::string path = Data::Query(kLocationDatabank, kPoInputKey);
+  std::string path = Data::Query(Data::kLocationDatabank, kPoInputKey);
   std::string body = destination.empty() || destination == kNoAddress
                          ? "DO " + std::string(text)
                          : "SENDTO [" + std::string(destination) + "] " + std::string(text);
@@ -85,11 +84,11 @@ void SendMessage(std::string_view source, std::string_view destination, std::str
 std::string ReceiveMessage(std::string_view program, std::int32_t kind) {
   std::string_view word = KindWord(kind);
   std::string key = std::string(program) + " " + std::string(word);
-  std::string path = Data::Query(kLocationDatabank, key);
+  std::string path = Data::Query(Data::kLocationDatabank, key);
   std::string entry;
   if (path.empty()) {
     // Registered for the next call; this one has no file to take from.
-    Data::SetEntry(kLocationDatabank, key,
+    Data::SetEntry(Data::kLocationDatabank, key,
                    platform::ProgramDirectory() + "\\Input." + std::string(word) + ".POF");
   } else {
     entry = TakeTopEntry(path);

@@ -12,7 +12,6 @@ std::string StatusDatabank;
 
 namespace {
 
-constexpr std::string_view kLocationDatabank = "C:\\FileLoc";
 constexpr std::string_view kRunning = " running";
 constexpr std::string_view kLoginDate = " last login date (DDMMMYYYY)";
 constexpr std::string_view kLoginTime = " last login time (HH:MM:SS)";
@@ -33,10 +32,10 @@ std::string GetKey(std::string_view name, std::string_view suffix) {
 }  // namespace
 
 void InitStatus() {
-  StatusDatabank = Data::Query(kLocationDatabank, "STATUS");
+  StatusDatabank = Data::Query(Data::kLocationDatabank, "STATUS");
   if (StatusDatabank.empty()) {
     StatusDatabank = Data::BaseDir + "\\STATUS";
-    Data::SetEntry(kLocationDatabank, "STATUS", StatusDatabank);
+    Data::SetEntry(Data::kLocationDatabank, "STATUS", StatusDatabank);
   }
 }
 
