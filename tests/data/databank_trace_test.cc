@@ -7,46 +7,19 @@
 #include "data/databank.h"
 #include "data/databank_trace.h"
 #include "platform/files.h"
-#include "tests/support/library_fixture.h"
+#include "tests/data/trace_log.h"
 
 namespace Data {
 namespace {
 
-constexpr const char* kBank = "C:\\Data\\Team";
-constexpr const char* kStamp = "03-05-2026 14:07:09| ";
+constexpr const char* kBank = kTeam;
 
-class DatabankTraceTest : public sandbox::LibraryTest {
- protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    DatabankTraceOn = true;
-    sandbox_.MakeDirectory("c/Data");
-  }
-
-  // The trace texts written so far, each checked for its stamp and CR LF.
-  std::vector<std::string> Trace() const {
-    std::vector<std::string> texts;
-    std::string log = sandbox_.Read("c/Program/Database_IO.log").value_or("");
-    for (std::size_t at = 0; at < log.size();) {
-      std::size_t end = log.find("\r\n", at);
-      EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
-      std::string line = log.substr(at, end - at);
-      EXPECT_EQ(line.substr(0, 21), kStamp);
-      texts.push_back(line.substr(21));
-      at = end + 2;
-    }
-    return texts;
-  }
-  void ClearTrace() { sandbox_.Remove("c/Program/Database_IO.log"); }
-};
-
-using Lines = std::vector<std::string>;
+using DatabankTraceTest = TraceTest;
 
 TEST_F(DatabankTraceTest, WriterStampsEachLineWithDateAndTime) {
   WriteDatabankTrace("hello");
   WriteDatabankTrace("");
-  EXPECT_EQ(sandbox_.Read("c/Program/Database_IO.log"),
-            "03-05-2026 14:07:09| hello\r\n03-05-2026 14:07:09| \r\n");
+  EXPECT_EQ(sandbox_.Read(kTraceLog), "03-05-2026 14:07:09| hello\r\n03-05-2026 14:07:09| \r\n");
 }
 
 TEST_F(DatabankTraceTest, SwitchOffTouchesNoLog) {
@@ -54,31 +27,31 @@ TEST_F(DatabankTraceTest, SwitchOffTouchesNoLog) {
   SetEntry(kBank, "k", "v");
   Query(kBank, "k");
   RemoveEntry(kBank, "k");
-  EXPECT_FALSE(sandbox_.Exists("c/Program/Database_IO.log"));
+  EXPECT_FALSE(sandbox_.Exists(kTraceLog));
 }
 
 TEST_F(DatabankTraceTest, QueryOfAnAbsentOrEmptyDatabankWritesNothing) {
   Query(kBank, "k");
   sandbox_.Write("c/Data/Team", "");
   Query(kBank, "k");
-  EXPECT_EQ(Trace(), Lines{});
+  EXPECT_EQ(TakeTrace(), Lines{});
 }
 
 TEST_F(DatabankTraceTest, QueryShowsTheNameAsPassedAndTheValueReturned) {
   sandbox_.Write("c/Data/Team", "k= v \r\n");
   EXPECT_EQ(Query("c:\\data\\team", " K"), "v");
-  EXPECT_EQ(Trace(), Lines{"Database c:\\data\\team serial 1 Query [ K] ==>> [v]"});
+  EXPECT_EQ(TakeTrace(), Lines{"Database c:\\data\\team serial 1 Query [ K] ==>> [v]"});
 }
 
 TEST_F(DatabankTraceTest, QueryOfAnEmptyValueTracesItsRemovalFirst) {
   sandbox_.Write("c/Data/Team", "k=\r\n");
   Query(kBank, "k");
-  EXPECT_EQ(Trace(), (Lines{
-                         "Database C:\\Data\\Team ==>> allocated swap C:\\Temp\\DSP.Team.1.TMP",
-                         "Database C:\\Data\\Team serial 2 RemoveEntry [k]",
-                         "Swap serial 1 RemoveEntry",
-                         "Database C:\\Data\\Team serial 1 Query [k] ==>> []",
-                     }));
+  EXPECT_EQ(TakeTrace(), (Lines{
+                             "Database C:\\Data\\Team ==>> allocated swap C:\\Temp\\DSP.Team.1.TMP",
+                             "Database C:\\Data\\Team serial 2 RemoveEntry [k]",
+                             "Swap serial 1 RemoveEntry",
+                             "Database C:\\Data\\Team serial 1 Query [k] ==>> []",
+                         }));
 }
 
 TEST_F(DatabankTraceTest, SetEntryLinesForEachCase) {
@@ -128,9 +101,8 @@ TEST_F(DatabankTraceTest, SetEntryLinesForEachCase) {
   for (const Case& c : cases) {
     sandbox_.Remove("c/Data/Team");
     if (c.before != nullptr) sandbox_.Write("c/Data/Team", c.before);
-    ClearTrace();
     SetEntry(kBank, c.key, c.value);
-    EXPECT_EQ(Trace(), c.lines) << c.name;
+    EXPECT_EQ(TakeTrace(), c.lines) << c.name;
   }
 }
 
@@ -140,20 +112,20 @@ TEST_F(DatabankTraceTest, NumbersAreOneHigherWhileTheCallerHoldsAFile) {
   ASSERT_TRUE(platform::Open(1, "C:\\held", platform::OpenMode::kRead));
   SetEntry(kBank, "k", "v");
   platform::Close(1);
-  EXPECT_EQ(Trace(), (Lines{
-                         "Database C:\\Data\\Team ==>> allocated swap C:\\Temp\\DSP.Team.1.TMP",
-                         "Database C:\\Data\\Team serial 3 Set [k], [v]",
-                         "Swap serial 2 Set",
-                     }));
+  EXPECT_EQ(TakeTrace(), (Lines{
+                             "Database C:\\Data\\Team ==>> allocated swap C:\\Temp\\DSP.Team.1.TMP",
+                             "Database C:\\Data\\Team serial 3 Set [k], [v]",
+                             "Swap serial 2 Set",
+                         }));
 }
 
 TEST_F(DatabankTraceTest, RemoveEntryOfAnAbsentDatabankShowsUntakenNumbersAsZero) {
   RemoveEntry(kBank, "k");
-  EXPECT_EQ(Trace(), (Lines{
-                         "Database C:\\Data\\Team ==>> allocated swap C:\\Temp\\DSP..1.TMP",
-                         "Database C:\\Data\\Team serial 0 RemoveEntry [k]",
-                         "Swap serial 0 RemoveEntry",
-                     }));
+  EXPECT_EQ(TakeTrace(), (Lines{
+                             "Database C:\\Data\\Team ==>> allocated swap C:\\Temp\\DSP..1.TMP",
+                             "Database C:\\Data\\Team serial 0 RemoveEntry [k]",
+                             "Swap serial 0 RemoveEntry",
+                         }));
 }
 
 }  // namespace

@@ -8,49 +8,17 @@
 #include "data/databank.h"
 #include "data/searches.h"
 #include "data/serial_lists.h"
-#include "tests/data/team_databank.h"
+#include "tests/data/trace_log.h"
 
 namespace Data {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-constexpr char kLog[] = "c/Program/Database_IO.log";
-// The sandbox's clock stands at 5 March 2026, 14:07:09.
-constexpr char kStamp[] = "03-05-2026 14:07:09| ";
-
-class SerialTraceTest : public TeamDatabankTest {
- protected:
-  void SetUp() override {
-    TeamDatabankTest::SetUp();
-    DatabankTraceOn = true;
-  }
-
-  // The texts of the log's lines, after their stamps; empties the log for the next step.
-  Lines TakeTrace() {
-    Lines texts;
-    std::string log = sandbox_.Read(kLog).value_or("");
-    std::size_t at = 0;
-    while (at < log.size()) {
-      std::size_t end = log.find("\r\n", at);
-      if (end == std::string::npos) {
-        ADD_FAILURE() << "a line without CR LF: " << log.substr(at);
-        break;
-      }
-      std::string line = log.substr(at, end - at);
-      EXPECT_EQ(line.rfind(kStamp, 0), 0u) << line;
-      texts.push_back(line.substr(std::string_view(kStamp).size()));
-      at = end + 2;
-    }
-    sandbox_.Write(kLog, "");
-    return texts;
-  }
-};
+using SerialTraceTest = TraceTest;
 
 TEST_F(SerialTraceTest, WorkedExampleOfAppendSerial) {
   Put("Member1=Ann\r\n");
   AppendSerial(kTeam, "Member", "Bob");
-  EXPECT_EQ(sandbox_.Read(kLog),
+  EXPECT_EQ(sandbox_.Read(kTraceLog),
             "03-05-2026 14:07:09| Database C:\\Data\\Team Append serial [Member] [Bob]\r\n"
             "03-05-2026 14:07:09| Database C:\\Data\\Team serial 1 Query [Member1] ==>> [Ann]\r\n"
             "03-05-2026 14:07:09| Database C:\\Data\\Team serial 1 Query [Member2] ==>> []\r\n"
@@ -191,7 +159,7 @@ TEST_F(SerialTraceTest, WithTheSwitchOffNothingTouchesTheLog) {
   RemoveSerial(kTeam, "Member", "A");
   RemoveAllSerials(kTeam, "Member");
   NextNumberedFile("C:\\Data");
-  EXPECT_FALSE(sandbox_.Exists(kLog));
+  EXPECT_FALSE(sandbox_.Exists(kTraceLog));
   EXPECT_EQ(sandbox_.List("c/Program"), std::vector<std::string>{});
 }
 
