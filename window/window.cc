@@ -59,8 +59,6 @@ Window::Window(QWidget* parent) : QWidget(parent) {
   SetFocusOrder();
 }
 
-Window::~Window() = default;
-
 void Window::Place(QWidget* control, int left, int top, int width, int height) const {
   const int x_dpi = logicalDpiX();
   const int y_dpi = logicalDpiY();

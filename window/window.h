@@ -42,7 +42,6 @@ class Window : public QWidget {
   // Builds the window with every control in its place and its start-up look; shows
   // nothing and reads no file.
   explicit Window(QWidget* parent = nullptr);
-  ~Window() override;
 
   // Start-up: initialises the databank, entry-file and status units, points ProjectList at
   // the program's own directory, registers the program and its identification string,
