@@ -1,0 +1,2 @@
+Version=Gauge Logger 2.4
+Vendor=North Site IT

@@ -1,0 +1,1 @@
+Version='Pathwarden' KYT Project manager v100

@@ -1,0 +1,2 @@
+Version=Survey Camera 3.1
+Vendor=North Site IT

@@ -1,0 +1,1 @@
+Version=Load Monitor 1.7

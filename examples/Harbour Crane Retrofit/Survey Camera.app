@@ -1,0 +1,1 @@
+Version=Survey Camera 3.0

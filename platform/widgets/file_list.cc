@@ -1,0 +1,63 @@
+#include "platform/widgets/file_list.h"
+
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/widgets/display_text.h"
+
+namespace platform {
+
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(this, &QListWidget::itemSelectionChanged, this, &FileList::OnSelectionChanged);
+}
+
+void FileList::SetPattern(std::string_view pattern) { pattern_ = pattern; }
+
+bool FileList::SetDirectory(std::string_view directory) {
+  std::optional<std::vector<std::string>> names = ListFiles(directory, pattern_);
+  if (!names) return false;
+  quiet_ = true;
+  clear();
+  for (const std::string& name : *names) addItem(DisplayText(name));
+  quiet_ = false;
+  names_ = std::move(*names);
+  directory_ = directory;
+  return true;
+}
+
+void FileList::Clear() {
+  quiet_ = true;
+  clear();
+  quiet_ = false;
+  names_.clear();
+  directory_.clear();
+}
+
+int FileList::SelectedIndex() const {
+  const QList<QListWidgetItem*> selected = selectedItems();
+  return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+std::string FileList::SelectedFileName() const {
+  int index = SelectedIndex();
+  return index < 0 ? std::string() : names_[static_cast<std::size_t>(index)];
+}
+
+bool FileList::SelectItem(int index) {
+  if (index < 0 || index >= count()) return false;
+  quiet_ = true;
+  setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+  quiet_ = false;
+  emit Click();
+  return true;
+}
+
+void FileList::OnSelectionChanged() {
+  // Only a choice of the user's raises Click here; the code's own selections raise it in
+  // SelectItem, and a refill or a deselection raises none.
+  if (quiet_ || SelectedIndex() < 0) return;
+  emit Click();
+}
+
+}  // namespace platform

@@ -1,0 +1,224 @@
+// Choosing a project and an application: the project switch, the status texts, the
+// version verdicts, and a project without a folder or without applications.
+#include <QTest>
+
+#include "tests/window/window_harness.h"
+#include "window/declarations.h"
+
+using window_test::Harness;
+using window_test::Item;
+using window_test::Lines;
+using window_test::NumberedItems;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+std::vector<Item> Prefixed(const std::string& prefix, int count) {
+  std::vector<Item> items = NumberedItems(count);
+  for (Item& item : items) item.text = prefix + " " + item.text;
+  return items;
+}
+
+}  // namespace
+
+class ProjectsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { h_ = std::make_unique<Harness>(); }
+  void cleanup() { h_.reset(); }
+
+  void choosingAProjectShowsItFromItsFirstItem() {
+    h_->WriteProject("Alpha", Prefixed("A", 6), "Alpha status\r\n");
+    h_->WriteBesideProgram("Alpha/Editor.app", Lines({"Version=Editor 2.0"}));
+    h_->WriteProject("Beta", Prefixed("B", 6), "Beta status\r\n");
+    h_->WriteBesideProgram("Beta/Viewer.app", Lines({"Version=Viewer 1.0"}));
+    h_->WriteBesideProgram("Beta/Viewer.txt", Lines({"Viewer runs"}));
+    h_->sandbox().Write("c/Temp/STATUS", Lines({"Viewer ID=Viewer 1.0"}));
+    h_->Start();
+    h_->PickRow(1);
+    h_->ClickDown();
+    QCOMPARE(int(Declarations::OverviewTop), 2);
+    QCOMPARE(int(Declarations::OverviewSelected), 2);
+
+    h_->ClickProject(1);
+    QCOMPARE(h_->ProjectList()->SelectedFileName(), std::string("Beta.Project"));
+    QCOMPARE(int(Declarations::OverviewTop), 1);
+    QCOMPARE(int(Declarations::OverviewSelected), 0);
+    QCOMPARE(h_->Captions(), (Strings{"B Item 1", "B Item 2", "B Item 3", "B Item 4"}));
+    QCOMPARE(h_->RowOn(), -1);
+    QVERIFY(!h_->OverUp()->isEnabled());
+    QVERIFY(h_->OverDown()->isEnabled());
+    QCOMPARE(h_->AppList()->Directory(), std::string("C:\\Program\\Beta"));
+    QCOMPARE(h_->AppList()->FileNames(), (Strings{"Viewer.app"}));
+    QCOMPARE(h_->ProjectStatus()->Text(), std::string("Beta status\r\n"));
+    QCOMPARE(h_->UpToDate()->Caption(), std::string("Up to date OK."));
+    QCOMPARE(h_->AppStatus()->Text(), std::string("Viewer runs\r\n"));
+
+    h_->ClickProject(0);
+    QCOMPARE(h_->Captions(), (Strings{"A Item 1", "A Item 2", "A Item 3", "A Item 4"}));
+    QCOMPARE(int(Declarations::OverviewTop), 1);
+    QCOMPARE(h_->ProjectStatus()->Text(), std::string("Alpha status\r\n"));
+    QCOMPARE(h_->UpToDate()->Caption(), std::string("UPDATE REQUIRED"));
+  }
+
+  void projectStatusShowsTheFileAsItStands_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("two lines") << true << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("spaces kept") << true << QByteArray("  a  \r\n\r\n")
+                                 << QByteArray("  a  \r\n\r\n");
+    QTest::newRow("last line unended") << true << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lines ended by LF") << true << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("empty file") << true << QByteArray() << QByteArray();
+    QTest::newRow("no file") << false << QByteArray() << QByteArray("N/A");
+  }
+  void projectStatusShowsTheFileAsItStands() {
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, shown);
+    h_->WriteProject("Alpha", NumberedItems(1), exists ? file.constData() : nullptr);
+    h_->Start();
+    QCOMPARE(h_->ProjectStatus()->Text(), shown.toStdString());
+  }
+
+  void projectWithoutFolderShowsNoOtherProjectsData() {
+    h_->WriteProject("Alpha", Prefixed("A", 2), "Alpha status\r\n");
+    h_->WriteBesideProgram("Alpha/Editor.app", Lines({"Version=Editor 2.0"}));
+    h_->WriteBesideProgram("Alpha/Editor.txt", Lines({"Editor status"}));
+    h_->WriteProject("Beta", Prefixed("B", 2), nullptr, /*folder=*/false);
+    h_->Start();
+    QCOMPARE(h_->AppStatus()->Text(), std::string("Editor status\r\n"));
+
+    h_->ClickProject(1);
+    QCOMPARE(h_->AppList()->count(), 0);
+    QCOMPARE(h_->AppList()->FileNames(), Strings{});
+    QCOMPARE(h_->ProjectStatus()->Text(), std::string("N/A"));
+    QCOMPARE(h_->Captions(), (Strings{"B Item 1", "B Item 2", "", ""}));
+    QCOMPARE(h_->UpToDate()->Caption(), std::string());
+    QVERIFY(h_->UpToDate()->toolTip().isEmpty());
+    QCOMPARE(h_->AppStatus()->Text(), std::string());
+  }
+
+  void projectWithoutApplicationsClearsTheApplicationPanel() {
+    h_->WriteProject("Alpha", NumberedItems(2), "Alpha status\r\n");
+    h_->WriteBesideProgram("Alpha/Editor.app", Lines({"Version=Editor 2.0"}));
+    h_->WriteBesideProgram("Alpha/Editor.txt", Lines({"Editor status"}));
+    h_->WriteProject("Beta", NumberedItems(2), "Beta status\r\n");
+    h_->WriteBesideProgram("Beta/Editor.txt", Lines({"not an application file"}));
+    h_->Start();
+    QCOMPARE(h_->UpToDate()->ToolTipText(), std::string("You need version 'Editor 2.0'"));
+
+    h_->ClickProject(1);
+    QCOMPARE(h_->AppList()->Directory(), std::string("C:\\Program\\Beta"));
+    QCOMPARE(h_->AppList()->count(), 0);
+    QCOMPARE(h_->ProjectStatus()->Text(), std::string("Beta status\r\n"));
+    QCOMPARE(h_->UpToDate()->Caption(), std::string());
+    QCOMPARE(h_->UpToDate()->ToolTipText(), std::string());
+    QVERIFY(h_->UpToDate()->toolTip().isEmpty());
+    QCOMPARE(h_->AppStatus()->Text(), std::string());
+  }
+
+  void versionVerdict_data() {
+    QTest::addColumn<QString>("application");
+    QTest::addColumn<QString>("recorded");  // the status databank's line, "" for none
+    QTest::addColumn<QString>("version");   // the application file's line, "" for none
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("tooltip");
+    const QString ok = QStringLiteral("Up to date OK.");
+    const QString required = QStringLiteral("UPDATE REQUIRED");
+    QTest::newRow("same version") << "Editor"
+                                  << "Editor ID=Editor 2.0"
+                                  << "Version=Editor 2.0" << ok << "";
+    QTest::newRow("other case and outer spaces") << "Editor"
+                                                 << "editor id=  editor 2.0  "
+                                                 << "Version= EDITOR 2.0" << ok << "";
+    QTest::newRow("older version")
+        << "Editor"
+        << "Editor ID=Editor 1.9"
+        << "Version=Editor 2.0" << required << "You need version 'Editor 2.0'";
+    QTest::newRow("nothing recorded, no version") << "Editor"
+                                                  << ""
+                                                  << "" << ok << "";
+    QTest::newRow("nothing recorded")
+        << "Editor"
+        << ""
+        << "Version=  Editor 2.0b " << required << "You need version 'Editor 2.0b'";
+    QTest::newRow("recorded, no version") << "Editor"
+                                          << "Editor ID=Editor 2.0"
+                                          << "" << required << "You need version ''";
+    QTest::newRow("another application's ID")
+        << "Editor"
+        << "Viewer ID=Editor 2.0"
+        << "Version=Editor 2.0" << required << "You need version 'Editor 2.0'";
+    QTest::newRow("this program, recorded at start")
+        << "Pathwarden"
+        << ""
+        << "Version='Pathwarden' KYT Project manager v100" << ok << "";
+  }
+  void versionVerdict() {
+    QFETCH(QString, application);
+    QFETCH(QString, recorded);
+    QFETCH(QString, version);
+    QFETCH(QString, caption);
+    QFETCH(QString, tooltip);
+    h_->WriteProject("Alpha", NumberedItems(1), "");
+    h_->WriteBesideProgram("Alpha/" + application.toStdString() + ".app",
+                           version.isEmpty() ? "" : Lines({version.toStdString()}));
+    if (!recorded.isEmpty()) h_->sandbox().Write("c/Temp/STATUS", Lines({recorded.toStdString()}));
+    h_->Start();
+    QCOMPARE(h_->UpToDate()->Caption(), caption.toStdString());
+    QCOMPARE(h_->UpToDate()->ToolTipText(), tooltip.toStdString());
+    QCOMPARE(h_->UpToDate()->toolTip(), tooltip);
+  }
+
+  void applicationStatusShowsItsFile_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("two lines") << true << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("empty file") << true << QByteArray() << QByteArray();
+    QTest::newRow("no file") << false << QByteArray() << QByteArray("N/A");
+  }
+  void applicationStatusShowsItsFile() {
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, shown);
+    h_->WriteProject("Alpha", NumberedItems(1), "");
+    h_->WriteBesideProgram("Alpha/Editor.app", Lines({"Version=Editor 2.0"}));
+    if (exists) h_->WriteBesideProgram("Alpha/Editor.txt", file.toStdString());
+    h_->Start();
+    QCOMPARE(h_->AppStatus()->Text(), shown.toStdString());
+  }
+
+  void clickingAnApplicationShowsItsVerdictAndStatus() {
+    h_->WriteProject("Alpha", NumberedItems(1), "");
+    h_->WriteBesideProgram("Alpha/Editor.app", Lines({"Version=Editor 2.0"}));
+    h_->WriteBesideProgram("Alpha/Editor.txt", Lines({"Editor status"}));
+    h_->WriteBesideProgram("Alpha/Viewer.app", Lines({"Version=Viewer 1.1"}));
+    h_->WriteBesideProgram("Alpha/Viewer.txt", Lines({"Viewer status"}));
+    h_->sandbox().Write("c/Temp/STATUS", Lines({"Editor ID=Editor 2.0", "Viewer ID=Viewer 1.0"}));
+    h_->Start();
+    QCOMPARE(h_->UpToDate()->Caption(), std::string("Up to date OK."));
+    QCOMPARE(h_->AppStatus()->Text(), std::string("Editor status\r\n"));
+
+    h_->ClickApplication(1);
+    QCOMPARE(h_->AppList()->SelectedFileName(), std::string("Viewer.app"));
+    QCOMPARE(h_->UpToDate()->Caption(), std::string("UPDATE REQUIRED"));
+    QCOMPARE(h_->UpToDate()->ToolTipText(), std::string("You need version 'Viewer 1.1'"));
+    QCOMPARE(h_->AppStatus()->Text(), std::string("Viewer status\r\n"));
+
+    h_->ClickApplication(0);
+    QCOMPARE(h_->UpToDate()->Caption(), std::string("Up to date OK."));
+    QVERIFY(h_->UpToDate()->toolTip().isEmpty());
+    QCOMPARE(h_->AppStatus()->Text(), std::string("Editor status\r\n"));
+  }
+
+ private:
+  std::unique_ptr<Harness> h_;
+};
+
+QTEST_MAIN(ProjectsTest)
+#include "projects_test.moc"

@@ -1,0 +1,233 @@
+// The window's layout, its start-up and its shutdown.
+#include <QGroupBox>
+#include <QImage>
+#include <QListWidget>
+#include <QTest>
+
+#include "status/status.h"
+#include "tests/window/window_harness.h"
+#include "window/declarations.h"
+
+using window_test::Harness;
+using window_test::Item;
+using window_test::Lines;
+
+namespace {
+
+int Pixels(int twips, int dpi) { return qRound(twips * dpi / 1440.0); }
+
+const char kId[] = "'Pathwarden' KYT Project manager v100";
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { h_ = std::make_unique<Harness>(); }
+  void cleanup() { h_.reset(); }
+
+  void controlsStandInTheirPlaces_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("twips");
+    const auto row = [](const char* name, const char* kind, const char* container, int left,
+                        int top, int width, int height) {
+      QTest::newRow(name) << QString::fromLatin1(kind) << QString::fromLatin1(container)
+                          << QRect(left, top, width, height);
+    };
+    row("Frame2", "QGroupBox", "Window", 0, 0, 9612, 1212);
+    row("ProjectList", "platform::FileList", "Frame2", 120, 240, 9372, 840);
+    row("Frame1", "QGroupBox", "Window", 0, 1320, 5172, 1812);
+    for (int i = 0; i < 4; ++i) {
+      const QByteArray check = "OverCheck" + QByteArray::number(i);
+      const QByteArray point = "OverPoint" + QByteArray::number(i);
+      row(check.constData(), "platform::CheckBox", "Frame1", 120, 240 + 360 * i, 252, 372);
+      row(point.constData(), "platform::OptionButton", "Frame1", 360, 240 + 360 * i, 3972, 372);
+    }
+    row("OverUp", "QPushButton", "Frame1", 4440, 240, 612, 372);
+    row("Shape1", "platform::FilledRectangle", "Frame1", 4440, 600, 612, 732);
+    row("OverDown", "QPushButton", "Frame1", 4440, 1320, 612, 372);
+    row("Frame3", "QGroupBox", "Window", 0, 3240, 5172, 1932);
+    row("ProjectStatus", "platform::TextBox", "Frame3", 120, 240, 4932, 1572);
+    row("Frame4", "QGroupBox", "Window", 5280, 1320, 4332, 3852);
+    row("AppList", "platform::FileList", "Frame4", 120, 240, 4092, 1032);
+    row("UpToDate", "platform::Label", "Frame4", 2040, 1320, 2172, 252);
+    row("Label1", "platform::Label", "Frame4", 120, 1440, 2292, 252);
+    row("AppStatus", "platform::TextBox", "Frame4", 240, 1680, 3972, 1092);
+    row("Label2", "platform::Label", "Frame4", 120, 2880, 2412, 252);
+    row("DocList", "QListWidget", "Frame4", 240, 3120, 3972, 624);
+  }
+  void controlsStandInTheirPlaces() {
+    QFETCH(QString, kind);
+    QFETCH(QString, container);
+    QFETCH(QRect, twips);
+    window::Window& window = h_->Create();
+    auto* control = window.findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control != nullptr);
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
+    QCOMPARE(control->parentWidget()->objectName(), container);
+    const int x = window.logicalDpiX();
+    const int y = window.logicalDpiY();
+    QCOMPARE(control->geometry(), QRect(Pixels(twips.x(), x), Pixels(twips.y(), y),
+                                        Pixels(twips.width(), x), Pixels(twips.height(), y)));
+    QVERIFY(control->isVisibleTo(&window));
+    QVERIFY(control->isEnabled());
+  }
+
+  void windowHasAFixedBorderAndItsStartLook() {
+    window::Window& window = h_->Create();
+    const QSize client(Pixels(9696, window.logicalDpiX()), Pixels(5232, window.logicalDpiY()));
+    QCOMPARE(window.minimumSize(), client);
+    QCOMPARE(window.maximumSize(), client);
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Pathwarden"));
+
+    const auto title = [&](const char* frame) {
+      return window.findChild<QGroupBox*>(QString::fromLatin1(frame))->title();
+    };
+    QCOMPARE(title("Frame1"), QStringLiteral("General project overview"));
+    QCOMPARE(title("Frame2"), QStringLiteral("Current projects loaded"));
+    QCOMPARE(title("Frame3"), QStringLiteral("Current project status"));
+    QCOMPARE(title("Frame4"), QStringLiteral("Applications"));
+    QCOMPARE(h_->OverUp()->text(), QStringLiteral("Up"));
+    QCOMPARE(h_->OverDown()->text(), QStringLiteral("Down"));
+    QCOMPARE(window.findChild<platform::Label*>("Label1")->Caption(),
+             std::string("Current application status:"));
+    QCOMPARE(window.findChild<platform::Label*>("Label2")->Caption(),
+             std::string("Documentation:"));
+    for (int row = 0; row < 4; ++row) {
+      QVERIFY(h_->OverCheck(row)->isTristate());
+      QVERIFY(h_->OverCheck(row)->text().isEmpty());
+      QVERIFY(h_->OverPoint(row)->text().isEmpty());
+    }
+
+    platform::Label* up_to_date = h_->UpToDate();
+    QCOMPARE(up_to_date->Caption(), std::string(" UPDATE REQUIRED"));
+    QVERIFY(up_to_date->alignment() & Qt::AlignRight);
+    QCOMPARE(up_to_date->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(up_to_date->font().pointSizeF(), 7.8);
+    QVERIFY(up_to_date->font().bold());
+
+    auto* doc_list = window.findChild<QListWidget*>("DocList");
+    QCOMPARE(doc_list->count(), 0);
+    QVERIFY(doc_list->isSortingEnabled());
+
+    // The rectangle between Up and Down is solid light grey to its edges.
+    auto* shape = window.findChild<QWidget*>("Shape1");
+    const QImage image = shape->grab().toImage();
+    for (const QPoint& point : {QPoint(0, 0), image.rect().center(), image.rect().bottomRight()}) {
+      QCOMPARE(image.pixelColor(point), QColor(224, 224, 224));
+    }
+  }
+
+  void tabMovesThroughTheFocusOrder() {
+    window::Window& window = h_->Create();
+    const QStringList expected = {"ProjectStatus", "OverPoint0", "OverPoint1", "OverPoint2",
+                                  "OverPoint3",    "OverCheck0", "OverCheck1", "OverCheck2",
+                                  "OverCheck3",    "AppStatus",  "DocList",    "ProjectList",
+                                  "AppList",       "OverDown",   "OverUp",     "ProjectStatus"};
+    QStringList order;
+    QWidget* widget = window.findChild<QWidget*>("ProjectStatus");
+    order << widget->objectName();
+    while (order.size() < expected.size()) {
+      do {
+        widget = widget->nextInFocusChain();
+      } while (!(widget->focusPolicy() & Qt::TabFocus) || widget == &window);
+      order << widget->objectName();
+    }
+    QCOMPARE(order, expected);
+  }
+
+  void startUpRegistersAndShowsTheFirstProject() {
+    h_->WriteProject("Beta", {{"Beta one", "DONE"}}, "Beta status\r\n");
+    h_->WriteProject("Alpha", window_test::NumberedItems(6), "Alpha\r\nstatus\r\n");
+    h_->WriteBesideProgram("Alpha/Editor.app", Lines({"Version=Editor 2.0"}));
+    h_->WriteBesideProgram("Alpha/Viewer.app", Lines({"Version=Viewer 1.0"}));
+    window::Window& window = h_->Start();
+
+    QCOMPARE(window.windowTitle(), QString::fromLatin1(kId));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), Qt::WindowNoState);
+    // Registration first, then the identification string, each key in one line.
+    QCOMPARE(h_->StatusDatabank(),
+             Lines({"Pathwarden running=Yes", "Pathwarden last login date (DDMMMYYYY)=05Mar2026",
+                    "Pathwarden last login time (HH:MM:SS)=14:07:09",
+                    "Pathwarden path=C:\\Program\\pathwarden.EXE",
+                    "Pathwarden ID='Pathwarden' KYT Project manager v100"}));
+    QCOMPARE(h_->sandbox().Read("c/FileLoc").value_or(""), Lines({"STATUS=C:\\Temp\\STATUS"}));
+
+    QCOMPARE(h_->ProjectList()->Directory(), std::string("C:\\Program"));
+    QCOMPARE(h_->ProjectList()->FileNames(),
+             (std::vector<std::string>{"Alpha.Project", "Beta.Project"}));
+    QCOMPARE(h_->ProjectList()->SelectedIndex(), 0);
+    QCOMPARE(h_->AppList()->Directory(), std::string("C:\\Program\\Alpha"));
+    QCOMPARE(h_->AppList()->FileNames(), (std::vector<std::string>{"Editor.app", "Viewer.app"}));
+    QCOMPARE(h_->AppList()->SelectedIndex(), 0);
+    QCOMPARE(h_->Captions(), (std::vector<std::string>{"Item 1", "Item 2", "Item 3", "Item 4"}));
+    QCOMPARE(int(Declarations::OverviewTop), 1);
+    QCOMPARE(int(Declarations::OverviewSelected), 0);
+    QCOMPARE(h_->ProjectStatus()->Text(), std::string("Alpha\r\nstatus\r\n"));
+    QCOMPARE(h_->UpToDate()->Caption(), std::string("UPDATE REQUIRED"));
+    QCOMPARE(h_->UpToDate()->ToolTipText(), std::string("You need version 'Editor 2.0'"));
+    QCOMPARE(h_->AppStatus()->Text(), std::string("N/A"));
+    QCOMPARE(window.findChild<QListWidget*>("DocList")->count(), 0);
+  }
+
+  void startUpWithoutProjectsKeepsTheStartLook_data() {
+    QTest::addColumn<bool>("up");
+    QTest::newRow("then Up") << true;
+    QTest::newRow("then Down") << false;
+  }
+  void startUpWithoutProjectsKeepsTheStartLook() {
+    QFETCH(bool, up);
+    h_->Start();
+    QCOMPARE(STATUS::GetStatusValue("Pathwarden", "ID"), std::string(kId));
+    QCOMPARE(h_->ProjectList()->count(), 0);
+    QCOMPARE(h_->ProjectStatus()->Text(), std::string());
+    QCOMPARE(h_->AppStatus()->Text(), std::string());
+    QCOMPARE(h_->UpToDate()->Caption(), std::string(" UPDATE REQUIRED"));
+    QVERIFY(h_->UpToDate()->toolTip().isEmpty());
+    QCOMPARE(h_->Captions(), (std::vector<std::string>{"", "", "", ""}));
+    QVERIFY(h_->OverUp()->isEnabled());
+    QVERIFY(h_->OverDown()->isEnabled());
+    QCOMPARE(int(Declarations::OverviewTop), 0);
+
+    up ? h_->ClickUp() : h_->ClickDown();
+    QCOMPARE(h_->Captions(), (std::vector<std::string>{"", "", "", ""}));
+    QCOMPARE(h_->CheckValues(), (std::vector<int>{0, 0, 0, 0}));
+    QVERIFY(!h_->OverUp()->isEnabled());
+    QVERIFY(!h_->OverDown()->isEnabled());
+  }
+
+  void startUpGoesOnWhenTheStatusDatabankIsOutOfReach() {
+    // The location databank names a drive that is not available.
+    h_->sandbox().Write("c/FileLoc", Lines({"STATUS=Q:\\STATUS"}));
+    h_->WriteProject("Alpha", window_test::NumberedItems(2), "Alpha status\r\n");
+    window::Window& window = h_->Start();
+    QCOMPARE(window.windowTitle(), QString::fromLatin1(kId));
+    QVERIFY(window.isVisible());
+    QCOMPARE(h_->ProjectStatus()->Text(), std::string("Alpha status\r\n"));
+    QCOMPARE(h_->Captions(), (std::vector<std::string>{"Item 1", "Item 2", "", ""}));
+  }
+
+  void closingRecordsThatTheProgramNoLongerRuns() {
+    h_->WriteProject("Alpha", window_test::NumberedItems(2), "Alpha status\r\n");
+    window::Window& window = h_->Start();
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(h_->StatusDatabank(), Lines({"Pathwarden last login date (DDMMMYYYY)=05Mar2026",
+                                          "Pathwarden last login time (HH:MM:SS)=14:07:09",
+                                          "Pathwarden path=C:\\Program\\pathwarden.EXE",
+                                          "Pathwarden ID='Pathwarden' KYT Project manager v100",
+                                          "Pathwarden running=No"}));
+  }
+
+ private:
+  std::unique_ptr<Harness> h_;
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"

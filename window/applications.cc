@@ -1,0 +1,44 @@
+// AppList's Click: whether the chosen application runs the version that the project
+// requires, and the application's status text.
+#include <string>
+
+#include "data/databank.h"
+#include "platform/text.h"
+#include "platform/widgets/file_list.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/text_box.h"
+#include "status/status.h"
+#include "window/window.h"
+#include "window/window_files.h"
+
+namespace window {
+namespace {
+
+constexpr std::string_view kApplicationEnding = ".app";
+
+}  // namespace
+
+void Window::AppListClick() {
+  const std::string file = app_list_->SelectedFileName();
+  const std::string application = NameWithout(file, kApplicationEnding);
+  const std::string application_file = app_list_->Directory() + "\\" + file;
+
+  const std::string registered =
+      platform::UpperCase(platform::Trim(STATUS::GetStatusValue(application, "ID")));
+  const std::string required =
+      platform::UpperCase(platform::Trim(Data::Query(application_file, "Version")));
+  if (registered == required) {
+    up_to_date_->SetCaption("Up to date OK.");
+    up_to_date_->SetToolTipText("");
+  } else {
+    up_to_date_->SetCaption("UPDATE REQUIRED");
+    up_to_date_->SetToolTipText("You need version '" + Data::Query(application_file, "Version") +
+                                "'");
+  }
+
+  const std::optional<std::string> status =
+      ReadStatusText(app_list_->Directory() + "\\" + application + ".txt");
+  app_status_->SetText(status.value_or(std::string(kNotAvailable)));
+}
+
+}  // namespace window

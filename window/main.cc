@@ -1,0 +1,36 @@
+// The program: creates the window, runs its start-up and hands over to the event loop.
+// With --screenshot FILE it instead renders the window, once its first project is
+// selected, to FILE as PNG and closes it.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QPixmap>
+#include <cstdio>
+
+#include "window/window.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("The projects beside the program."));
+  parser.addHelpOption();
+  const QCommandLineOption screenshot(
+      QStringLiteral("screenshot"),
+      QStringLiteral("Start up, write the window as PNG to <file>, and close."),
+      QStringLiteral("file"));
+  parser.addOption(screenshot);
+  parser.process(application);
+
+  window::Window window;
+  window.Load();
+  if (!parser.isSet(screenshot)) return application.exec();
+
+  const QString file = parser.value(screenshot);
+  QCoreApplication::processEvents();
+  const bool written = window.grab().save(file, "PNG");
+  window.close();
+  if (!written) {
+    std::fprintf(stderr, "pathwarden: cannot write %s\n", file.toLocal8Bit().constData());
+    return 1;
+  }
+  return 0;
+}
