@@ -1,8 +1,7 @@
 #include "cli/arguments.h"
 
+#include <charconv>
 #include <cstdio>
-
-#include "platform/text.h"
 
 namespace cli {
 
@@ -16,12 +15,11 @@ std::string TextArgument(std::string_view argument) {
 }
 
 std::optional<std::int32_t> WholeNumber(std::string_view argument) {
-  std::string_view digits = argument.starts_with('-') ? argument.substr(1) : argument;
-  if (digits.empty() || digits.size() > 10) return std::nullopt;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  return platform::ToInt32(platform::TextValue(argument));
+  std::int32_t number = 0;
+  const char* end = argument.data() + argument.size();
+  auto [stop, error] = std::from_chars(argument.data(), end, number);
+  if (argument.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
 }
 
 int ArgumentError(std::string_view problem) {

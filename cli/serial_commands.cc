@@ -1,11 +1,10 @@
 // kyt serial ..., find-entry, remove-all, line, next-file: serial lists and the searches
 // over a databank.
-#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "cli/arguments.h"
 #include "cli/command.h"
 #include "data/searches.h"
 #include "data/serial_lists.h"
@@ -14,22 +13,10 @@
 namespace cli {
 namespace {
 
-constexpr int kUsageError = 2;  // as for any other wrong input
-
-// An optional "-" and decimal digits that fit a 32-bit integer, nothing else.
-std::optional<std::int32_t> WholeNumber(std::string_view text) {
-  std::int32_t number = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, number);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return number;
-}
-
 int NotAWholeNumber(std::string_view what, const std::string& text) {
-  std::fprintf(stderr,
-               "kyt: %s must be a whole number from -2147483648 to 2147483647, not \"%s\"\n",
-               std::string(what).c_str(), text.c_str());
-  return kUsageError;
+  return ArgumentError(std::string(what) +
+                       " must be a whole number from -2147483648 to 2147483647, not \"" + text +
+                       "\"");
 }
 
 int RunNext(const Invocation& in) {
