@@ -129,7 +129,10 @@ std::optional<std::string> HostPath(std::string_view windows_path) {
     bool is_default_c;
     std::optional<std::string> root = MappedRoot(windows_path[0], &is_default_c);
     if (!root) return std::nullopt;
-    if (is_default_c) MakeDirectories(*root);
+    if (is_default_c) {
+      std::optional<FileInfo> info = CurrentBackend().Stat(*root);
+      if (info && info->kind == FileKind::kNone) MakeDirectories(*root);
+    }
     base = *root;
     names = SplitNames(windows_path.substr(2), true);
   } else if (!windows_path.empty() && IsSeparator(windows_path[0])) {
