@@ -24,7 +24,7 @@ std::optional<std::int32_t> WholeNumber(std::string_view argument) {
 
 int ArgumentError(std::string_view problem) {
   std::fprintf(stderr, "kyt: %.*s\n", static_cast<int>(problem.size()), problem.data());
-  return 2;
+  return kUsageError;
 }
 
 }  // namespace cli

@@ -10,6 +10,9 @@
 
 namespace cli {
 
+// The exit status of wrong input on the command line.
+inline constexpr int kUsageError = 2;
+
 // The TEXT argument as the library takes it: "-" stands for all of standard input, byte for
 // byte (line breaks and a closing newline included); any other text is itself.
 std::string TextArgument(std::string_view argument);

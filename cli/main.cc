@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/command.h"
 #include "data/databank.h"
 #include "file/entry_files.h"
@@ -15,8 +16,6 @@
 
 namespace cli {
 namespace {
-
-constexpr int kUsageError = 2;
 
 std::vector<Command> AllCommands() {
   std::vector<Command> all;
