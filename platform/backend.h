@@ -65,6 +65,13 @@ class WritableFile {
   virtual bool Close() = 0;
 };
 
+// An exclusive lock of the operating system on one file, held among processes. Destroying
+// it releases the lock; the system releases it too when the process ends, however it ends.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 // All paths given to a backend are host paths.
 class Backend {
  public:
@@ -83,6 +90,12 @@ class Backend {
   virtual Outcome Rename(const std::string& from, const std::string& to) = 0;
   // Makes from's content durable, then moves it over to in one atomic step.
   virtual Outcome Replace(const std::string& from, const std::string& to) = 0;
+  // Takes an exclusive lock on the file at path, creating the file when absent, and waits
+  // for it at most timeout_ms milliseconds while another process holds it. kOk with *lock
+  // set when taken; kExists when the wait ran out; kNotFound or kFailed when the file
+  // cannot be opened or locked at all.
+  virtual Outcome Lock(const std::string& path, int timeout_ms,
+                       std::unique_ptr<FileLock>* lock) = 0;
 
   // The variable's value; nullopt when it is not set.
   virtual std::optional<std::string> GetEnv(const std::string& name) = 0;
@@ -117,6 +130,9 @@ class BackendWrapper : public Backend {
   }
   Outcome Replace(const std::string& from, const std::string& to) override {
     return target_->Replace(from, to);
+  }
+  Outcome Lock(const std::string& path, int timeout_ms, std::unique_ptr<FileLock>* lock) override {
+    return target_->Lock(path, timeout_ms, lock);
   }
   std::optional<std::string> GetEnv(const std::string& name) override {
     return target_->GetEnv(name);

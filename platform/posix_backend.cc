@@ -77,6 +77,17 @@ class PosixWritableFile : public WritableFile {
   int fd_;
 };
 
+// An open-file-description lock: it belongs to this open file, not to the process, so two
+// locks of one process exclude each other too, and closing the file releases it.
+class PosixFileLock : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
 // Flushes the file or directory at path to stable storage.
 bool SyncPath(const std::string& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -182,6 +193,38 @@ class PosixBackend : public Backend {
     // The rename itself is durable only once its directory is.
     SyncPath(ParentOf(to), O_RDONLY | O_DIRECTORY);
     return Outcome::kOk;
+  }
+
+  // The kernel's waiting lock call has no time limit, so the wait polls: short pauses at
+  // first, for the common short hold, growing to a few milliseconds.
+  Outcome Lock(const std::string& path, int timeout_ms, std::unique_ptr<FileLock>* lock) override {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return OutcomeOf(errno);
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    timespec start;
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    long pause_us = 50;
+    for (;;) {
+      if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) {
+        *lock = std::make_unique<PosixFileLock>(fd);
+        return Outcome::kOk;
+      }
+      if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+        ::close(fd);
+        return Outcome::kFailed;
+      }
+      timespec now;
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      long waited_ms = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+      if (waited_ms >= timeout_ms) {
+        ::close(fd);
+        return Outcome::kExists;
+      }
+      ::usleep(static_cast<useconds_t>(pause_us));
+      if (pause_us < 4000) pause_us *= 2;
+    }
   }
 
   std::optional<std::string> GetEnv(const std::string& name) override {
