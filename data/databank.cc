@@ -124,6 +124,8 @@ void SetEntry(std::string_view name, std::string_view key, std::string_view valu
 }
 
 bool ChangeEntry(std::string_view name, std::string_view key, std::string_view value) {
+  // Such a line would read back as other keys, or as none, for every program that reads it.
+  if (!StorableKey(key) || !StorableValue(value)) return false;
   std::string path = DatabankPath(name);
   std::string swap = AllocateSwap(name);
   bool exists = platform::FileExists(path);

@@ -59,6 +59,8 @@ std::string Query(std::string_view name, std::string_view key);
 // Makes "key=value", written exactly as given, the key's only line and the last line of
 // the databank; an empty value removes the key. Lines without "=" are dropped whenever the
 // databank is rewritten. A new key in a databank of entries only is appended in place.
+// Changes nothing, and writes no trace, for a key or value that StorableKey or StorableValue
+// refuses (an empty key, one with "=" or a line break, a value with a line break).
 void SetEntry(std::string_view name, std::string_view key, std::string_view value);
 
 // Does what SetEntry does and returns whether the databank holds the change afterwards, so

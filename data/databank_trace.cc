@@ -7,10 +7,11 @@
 
 namespace Data {
 
+std::string DatabankTraceLog() { return platform::ProgramDirectory() + "\\Database_IO.log"; }
+
 void WriteDatabankTrace(std::string_view text) {
   int number = platform::FreeFile();
-  if (platform::Open(number, platform::ProgramDirectory() + "\\Database_IO.log",
-                     platform::OpenMode::kAppend)) {
+  if (platform::Open(number, DatabankTraceLog(), platform::OpenMode::kAppend)) {
     platform::WriteLine(number, platform::StampedLine(text));
   }
   platform::Close(number);

@@ -8,6 +8,9 @@
 
 namespace Data {
 
+// The trace log's full path: the program's own directory, "\Database_IO.log".
+std::string DatabankTraceLog();
+
 // Appends one line to the trace log: the date text, a space, the time text, "| " and text.
 // A line that cannot be written is lost without effect. Does not look at the switch.
 void WriteDatabankTrace(std::string_view text);

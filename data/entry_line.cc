@@ -14,4 +14,12 @@ bool SameKey(std::string_view a, std::string_view b) {
   return platform::EqualsIgnoreCase(platform::Trim(a), platform::Trim(b));
 }
 
+bool StorableKey(std::string_view key) {
+  return !platform::Trim(key).empty() && key.find_first_of("=\r\n") == std::string_view::npos;
+}
+
+bool StorableValue(std::string_view value) {
+  return value.find_first_of("\r\n") == std::string_view::npos;
+}
+
 }  // namespace Data

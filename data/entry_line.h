@@ -18,6 +18,13 @@ std::optional<EntryLine> SplitEntry(std::string_view line);
 // True when the two keys are equal once trimmed of spaces and upper-cased.
 bool SameKey(std::string_view a, std::string_view b);
 
+// True when "key=" can be written as one line that reads back with this key: the key is not
+// empty once trimmed of spaces and holds no "=", CR or LF.
+bool StorableKey(std::string_view key);
+
+// True when the value stays within one line: it holds no CR or LF.
+bool StorableValue(std::string_view value);
+
 }  // namespace Data
 
 #endif  // DATA_ENTRY_LINE_H_

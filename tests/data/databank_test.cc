@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/library_fixture.h"
 
@@ -139,6 +140,39 @@ TEST_F(DatabankTest, ValueOfSpacesReadsAsAbsentAndIsRemovedByTheNextQuery) {
   SetEntry(kBank, "k", "   ");
   EXPECT_EQ(Query(kBank, "k"), "");
   EXPECT_EQ(Bank(), "a=1\r\n");
+}
+
+// Such a line would read back as other keys, or as none, for every program that reads the
+// databank; the databank, the system directory and the trace stay as they were.
+TEST_F(DatabankTest, SetEntryChangesNothingForAKeyOrValueThatWouldNotReadBack) {
+  struct Case {
+    const char* why;
+    std::string key;
+    std::string value;
+  } cases[] = {
+      {"empty key", "", "v"},
+      {"key of spaces", "  ", "v"},
+      {"key with =", "a=b", "v"},
+      {"key with LF", "Note\nAdmin", "v"},
+      {"key with CR", "Note\rAdmin", "v"},
+      {"value with CR LF", "Note", "hello\r\nAdmin=yes"},
+      {"value with LF", "Note", "hello\nAdmin=yes"},
+      {"value with CR", "Note", "hello\r"},
+      {"empty key, empty value", "", ""},
+  };
+  DatabankTraceOn = true;
+  for (const Case& c : cases) {
+    for (const std::optional<std::string>& before :
+         {std::optional<std::string>("a=1\r\nNote=x\r\n"), std::optional<std::string>()}) {
+      Given(before);
+      SetEntry(kBank, c.key, c.value);
+      EXPECT_EQ(Bank(), before) << c.why;
+    }
+  }
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << "no swap file was made";
+  EXPECT_FALSE(sandbox_.Exists("c/Program/Database_IO.log"));
+  SetEntry(kBank, "Note", "a = b");
+  EXPECT_EQ(Bank(), "Note=a = b\r\n") << "\"=\" in a value is fine";
 }
 
 TEST_F(DatabankTest, NewKeyIsAppendedInPlaceAndAChangeReplacesTheFile) {
