@@ -11,17 +11,23 @@
 namespace platform {
 
 bool StartProgram(std::string_view path, int /*window_style*/) {
-  if (path.empty()) return false;
+  std::optional<std::string> program = ProgramFile(path);
+  std::optional<std::string> host = program ? HostPath(*program) : std::nullopt;
+  return host && CurrentBackend().Spawn(*host) == Outcome::kOk;
+}
+
+std::optional<std::string> ProgramFile(std::string_view path) {
+  if (path.empty()) return std::nullopt;
   constexpr std::string_view kExtension = ".EXE";
   std::string program(path);
+  if (FileExists(program)) return program;
   bool has_extension =
       program.size() > kExtension.size() &&
       EqualsIgnoreCase(program.substr(program.size() - kExtension.size()), kExtension);
-  if (has_extension && !FileExists(program)) {
-    program.resize(program.size() - kExtension.size());
-  }
-  std::optional<std::string> host = HostPath(program);
-  return host && CurrentBackend().Spawn(*host) == Outcome::kOk;
+  if (!has_extension) return std::nullopt;
+  program.resize(program.size() - kExtension.size());
+  if (!FileExists(program)) return std::nullopt;
+  return program;
 }
 
 }  // namespace platform

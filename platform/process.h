@@ -2,6 +2,8 @@
 #ifndef PLATFORM_PROCESS_H_
 #define PLATFORM_PROCESS_H_
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -12,6 +14,10 @@ namespace platform {
 // no extension, so a path ending in ".EXE" that names no file starts the file of that name
 // without the ending. Returns whether the program was started.
 bool StartProgram(std::string_view path, int window_style);
+
+// The path (Windows form) of the plain file that StartProgram would start for path, after its
+// ".EXE" rule; nullopt when no plain file is there, so that nothing could start.
+std::optional<std::string> ProgramFile(std::string_view path);
 
 }  // namespace platform
 

@@ -52,6 +52,23 @@ TEST_F(ProcessTest, PathIsNeverReadAsACommandLine) {
   EXPECT_FALSE(box_.Exists("started"));
 }
 
+TEST_F(ProcessTest, ProgramFileNamesWhatWouldStart) {
+  WriteProgram("c/Apps/tool", "started");
+  WriteProgram("c/Apps/both.EXE", "started");
+  WriteProgram("c/Apps/both", "started");
+  struct Case {
+    const char* path;
+    std::optional<std::string> file;
+  } cases[] = {
+      {"C:\\Apps\\tool", "C:\\Apps\\tool"},     {"C:\\Apps\\tool.EXE", "C:\\Apps\\tool"},
+      {"C:\\Apps\\tool.exe", "C:\\Apps\\tool"}, {"C:\\Apps\\both.EXE", "C:\\Apps\\both.EXE"},
+      {"C:\\Apps\\missing.EXE", std::nullopt},  {"C:\\Apps", std::nullopt},
+      {"Q:\\unmapped.EXE", std::nullopt},       {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProgramFile(c.path), c.file) << c.path;
+  EXPECT_FALSE(box_.Exists("started")) << "nothing was started";
+}
+
 TEST_F(ProcessTest, MissingOrEmptyPathStartsNothing) {
   EXPECT_FALSE(StartProgram("", 1));
   EXPECT_FALSE(StartProgram("C:\\Apps\\missing.EXE", 1));
