@@ -16,11 +16,9 @@ namespace {
 
 using platform::NumberText;
 
-constexpr std::string_view kTraceLog = "CFP_use.log";
-
 bool IsHeaderLine(std::string_view line) { return line.starts_with("---"); }
 
-void Trace(std::string_view text) { WriteLogLine(kTraceLog, text); }
+void Trace(std::string_view text) { WriteLogLine(kEntryTraceLog, text); }
 
 // What reading the top entry of a file found.
 struct TopEntry {
@@ -168,10 +166,14 @@ void AppendLine(std::string_view name, std::string_view line) {
   Data::AppendLineToFile(platform::FreeFile(), EntryFilePath(name), line);
 }
 
-void WriteLogLine(std::string_view name, std::string_view text) {
+std::string LogFilePath(std::string_view name) {
   std::string path = EntryFilePath(name);
   if (path.find('.') == std::string::npos) path += ".log";
-  AppendLine(path, platform::StampedLine(text));
+  return path;
+}
+
+void WriteLogLine(std::string_view name, std::string_view text) {
+  AppendLine(LogFilePath(name), platform::StampedLine(text));
 }
 
 void ResetUnitState() {

@@ -57,8 +57,14 @@ std::string AllocateEntrySwap(std::string_view path);
 // Appends line and CR LF to the file, creating it when absent.
 void AppendLine(std::string_view name, std::string_view line);
 
-// Appends the log line "<date> <time>| text" to the log. A resolved path that holds no "."
-// at all gets ".log" appended.
+// The name of the entry-file trace log, which lies in the program's own directory.
+inline constexpr std::string_view kEntryTraceLog = "CFP_use.log";
+
+// The full path of a log: EntryFilePath of the name, with ".log" appended when that path holds
+// no "." at all.
+std::string LogFilePath(std::string_view name);
+
+// Appends the log line "<date> <time>| text" to the log at LogFilePath(name).
 void WriteLogLine(std::string_view name, std::string_view text);
 
 // Empties the unit's state, as at program start.
