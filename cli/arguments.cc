@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "data/entry_line.h"
+
 namespace cli {
 
 std::string TextArgument(std::string_view argument) {
@@ -22,9 +24,50 @@ std::optional<std::int32_t> WholeNumber(std::string_view argument) {
   return number;
 }
 
-int ArgumentError(std::string_view problem) {
-  std::fprintf(stderr, "kyt: %.*s\n", static_cast<int>(problem.size()), problem.data());
+int UsageError(std::string_view problem, std::string_view command) {
+  std::string help = command.empty() ? "kyt --help" : "kyt " + std::string(command) + " --help";
+  std::fprintf(stderr, "kyt: %.*s (see '%s')\n", static_cast<int>(problem.size()), problem.data(),
+               help.c_str());
   return kUsageError;
+}
+
+std::optional<std::int32_t> NumberArgument(std::string_view argument, std::string_view what,
+                                           std::int32_t low, std::int32_t high,
+                                           std::string_view command) {
+  std::optional<std::int32_t> number = WholeNumber(argument);
+  if (number && *number >= low && *number <= high) return number;
+  UsageError(std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
+                 std::to_string(high) + ", not \"" + std::string(argument) + "\"",
+             command);
+  return std::nullopt;
+}
+
+std::string KeyProblem(std::string_view key, std::string_view what) {
+  if (Data::StorableKey(key)) return "";
+  return std::string(what) + " must not be empty or hold \"=\" or a line break";
+}
+
+std::string ValueProblem(std::string_view value, std::string_view what) {
+  if (Data::StorableValue(value)) return "";
+  return std::string(what) + " must not hold a line break";
+}
+
+std::string TextProblem(std::string_view text, bool first_line_counts, std::string_view what) {
+  // Lines end at LF, with or without CR before it, as every reader of entry files reads them.
+  std::size_t start = 0;
+  bool first = true;
+  while (start <= text.size()) {
+    if ((first_line_counts || !first) && text.substr(start).starts_with("---")) {
+      return std::string(what) +
+             " must not hold a line that begins with \"---\": readers take it for the start "
+             "of a new entry";
+    }
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+    first = false;
+  }
+  return "";
 }
 
 }  // namespace cli

@@ -1,5 +1,5 @@
-// Reading the arguments that some commands take in a special form: a TEXT that stands for
-// standard input, and whole numbers.
+// Reading the arguments that some commands take in a special form (a TEXT that stands for
+// standard input, whole numbers, keys and values) and reporting wrong input.
 #ifndef CLI_ARGUMENTS_H_
 #define CLI_ARGUMENTS_H_
 
@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+#include "cli/exit_status.h"
 
-// The exit status of wrong input on the command line.
-inline constexpr int kUsageError = 2;
+namespace cli {
 
 // The TEXT argument as the library takes it: "-" stands for all of standard input, byte for
 // byte (line breaks and a closing newline included); any other text is itself.
@@ -21,8 +20,29 @@ std::string TextArgument(std::string_view argument);
 // for anything else or a number out of range.
 std::optional<std::int32_t> WholeNumber(std::string_view argument);
 
-// Reports a wrong argument on standard error and gives the exit status of wrong input.
-int ArgumentError(std::string_view problem);
+// Reports wrong input on standard error in one line that ends with where the help is
+// ("kyt COMMAND --help", or "kyt --help" for an empty command), and gives kUsageError.
+int UsageError(std::string_view problem, std::string_view command);
+
+// The argument as a whole number from low to high; otherwise reports, for the argument's
+// name in the usage (what), that it must be one, and gives nullopt.
+std::optional<std::int32_t> NumberArgument(std::string_view argument, std::string_view what,
+                                           std::int32_t low, std::int32_t high,
+                                           std::string_view command);
+
+// The problem with a databank key for "kyt ... KEY": "" when it can be stored, else what is
+// wrong (empty, holds "=" or a line break).
+std::string KeyProblem(std::string_view key, std::string_view what = "KEY");
+
+// The problem with a databank value: "" when it can be stored, else that it holds a line
+// break.
+std::string ValueProblem(std::string_view value, std::string_view what = "VALUE");
+
+// The problem with a text that goes into an entry file: "" when none of its lines would
+// read as an entry's header line (one that begins with "---"); the first line counts only
+// when first_line_counts, since the library puts words in front of it otherwise.
+std::string TextProblem(std::string_view text, bool first_line_counts,
+                        std::string_view what = "TEXT");
 
 }  // namespace cli
 

@@ -26,14 +26,22 @@ enum class Trace {
   kEntry,     // EntryTraceOn
 };
 
+// What a command does, which decides its exit statuses (cli/exit_status.h).
+enum class Effect {
+  kRead,    // prints what it finds: kDone, or kNothingFound when there is nothing
+  kReport,  // always prints an answer when it can look: kDone
+  kChange,  // changes files: kDone when they hold the change afterwards
+};
+
 struct Option {
   std::string_view name;  // "--arg"
   bool takes_value;
   std::string_view value_name = "VALUE";  // what the usage calls the value
 };
 
-// A parsed command line: the arguments after the command's words, and its options.
+// A parsed command line: the command's words, the arguments after them, and its options.
 struct Invocation {
+  std::string name;  // "serial add", for messages that point to the command's help
   std::vector<std::string> args;
   std::map<std::string, std::string, std::less<>> options;  // a flag maps to ""
 
@@ -45,7 +53,7 @@ struct Invocation {
 struct Command {
   std::vector<std::string_view> words;  // {"status", "get"}
   std::string_view arguments;           // "NAME KEY", for the usage
-  std::string_view summary;             // one line for the usage
+  std::string_view summary;             // one line for the help's list of commands
   int min_args;
   int max_args;
   Trace trace;
@@ -53,9 +61,17 @@ struct Command {
   std::vector<Option> options;
   // Acts and returns the exit status.
   int (*run)(const Invocation& invocation);
+  Effect effect = Effect::kChange;
+  std::string_view details = "";  // more for the command's own help, wrapped there
 };
 
-// The commands of each group, in the order of the usage text.
+// A group of commands under one heading of the help.
+struct CommandGroup {
+  std::string_view title;
+  std::vector<Command> commands;
+};
+
+// The commands of each group, in the order of the help.
 std::vector<Command> DatabankCommands();
 std::vector<Command> StatusCommands();
 std::vector<Command> SerialCommands();

@@ -1,33 +1,58 @@
 // kyt query, set, remove, create, delete: one databank key at a time.
+#include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/probe.h"
 #include "data/databank.h"
+#include "platform/files.h"
+#include "platform/text.h"
 
 namespace cli {
 namespace {
 
+// The databank's full path as the library resolves it.
+std::string BankPath(const Invocation& in) { return Data::DatabankPath(LibraryPath(in.args[0])); }
+
 int RunQuery(const Invocation& in) {
-  PrintLine(Data::Query(LibraryPath(in.args[0]), in.args[1]));
-  return 0;
+  std::string path = BankPath(in);
+  std::string value = Data::Query(path, in.args[1]);
+  if (value.empty()) return NothingFoundAt(path);
+  PrintLine(value);
+  return kDone;
 }
 
 int RunSet(const Invocation& in) {
-  Data::SetEntry(LibraryPath(in.args[0]), in.args[1], in.args[2]);
-  return 0;
+  const std::string& key = in.args[1];
+  const std::string& value = in.args[2];
+  std::string problem = KeyProblem(key);
+  if (problem.empty()) problem = ValueProblem(value);
+  if (!problem.empty()) return UsageError(problem, in.name);
+  std::string path = BankPath(in);
+  if (!Reachable(path)) return Unreachable(path);
+  Data::SetEntry(path, key, value);
+  std::optional<std::string> now = FirstValue(path, key);
+  bool took_effect = value.empty() ? !now : now == platform::Trim(value);
+  return ChangeEnded(took_effect, path);
 }
 
 int RunRemove(const Invocation& in) {
-  Data::RemoveEntry(LibraryPath(in.args[0]), in.args[1]);
-  return 0;
+  std::string path = BankPath(in);
+  if (!Reachable(path)) return Unreachable(path);
+  Data::RemoveEntry(path, in.args[1]);
+  return ChangeEnded(!FirstValue(path, in.args[1]), path);
 }
 
 int RunCreate(const Invocation& in) {
-  Data::CreateDatabank(LibraryPath(in.args[0]));
-  return 0;
+  std::string path = BankPath(in);
+  if (!DirectoryReachable(path)) return Unreachable(path);
+  Data::CreateDatabank(path);
+  return ChangeEnded(platform::FileExists(path), path);
 }
 
 int RunDelete(const Invocation& in) {
-  Data::DeleteDatabank(LibraryPath(in.args[0]));
-  return 0;
+  std::string path = BankPath(in);
+  if (!DirectoryReachable(path)) return Unreachable(path);
+  Data::DeleteDatabank(path);
+  return ChangeEnded(!platform::FileExists(path), path);
 }
 
 }  // namespace
@@ -42,7 +67,8 @@ std::vector<Command> DatabankCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunQuery},
+       RunQuery,
+       Effect::kRead},
       {{"set"},
        "DATABANK KEY VALUE",
        "set the key; an empty VALUE removes it",
@@ -51,7 +77,10 @@ std::vector<Command> DatabankCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunSet},
+       RunSet,
+       Effect::kChange,
+       "KEY=VALUE becomes the key's only line and the databank's last. KEY must not be empty "
+       "or hold \"=\" or a line break; VALUE must not hold a line break."},
       {{"remove"},
        "DATABANK KEY",
        "remove every line of the key",
@@ -60,7 +89,8 @@ std::vector<Command> DatabankCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunRemove},
+       RunRemove,
+       Effect::kChange},
       {{"create"},
        "DATABANK",
        "create the databank unless it exists",
@@ -69,7 +99,8 @@ std::vector<Command> DatabankCommands() {
        Trace::kNone,
        Startup::kDatabank,
        {},
-       RunCreate},
+       RunCreate,
+       Effect::kChange},
       {{"delete"},
        "DATABANK",
        "delete the databank",
@@ -78,7 +109,8 @@ std::vector<Command> DatabankCommands() {
        Trace::kNone,
        Startup::kDatabank,
        {},
-       RunDelete},
+       RunDelete,
+       Effect::kChange},
   };
 }
 

@@ -2,37 +2,59 @@
 // is printed exactly, with nothing added, so that scripts get the entry's bytes.
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/probe.h"
 #include "file/entry_files.h"
+#include "platform/files.h"
 
 namespace cli {
 namespace {
 
+std::string EntryPath(const Invocation& in) { return File::EntryFilePath(LibraryPath(in.args[0])); }
+
+// Appends with write, then tells by the file's growth whether the text arrived.
+int AppendTo(const std::string& path, void (*write)(std::string_view, std::string_view),
+             const std::string& text) {
+  std::int64_t before = platform::FileLength(path).value_or(0);
+  write(path, text);
+  return ChangeEnded(platform::FileLength(path).value_or(0) > before, path);
+}
+
 int RunWrite(const Invocation& in) {
-  File::WriteEntry(LibraryPath(in.args[0]), TextArgument(in.args[1]));
-  return 0;
+  std::string text = TextArgument(in.args[1]);
+  std::string problem = TextProblem(text, true);
+  if (!problem.empty()) return UsageError(problem, in.name);
+  return AppendTo(EntryPath(in), File::WriteEntry, text);
 }
 
 int RunRead(const Invocation& in) {
-  Print(File::ReadTopEntry(LibraryPath(in.args[0])));
-  return 0;
+  std::string path = EntryPath(in);
+  std::string entry = File::ReadTopEntry(path);
+  if (entry.empty()) return NothingFoundAt(path);
+  Print(entry);
+  return kDone;
 }
 
 int RunTake(const Invocation& in) {
-  std::string path = LibraryPath(in.args[0]);
+  std::string path = EntryPath(in);
   std::string entry = File::ReadTopEntry(path);
-  if (!entry.empty()) File::DeleteTopEntry(path);
+  if (entry.empty()) return NothingFoundAt(path);
+  File::DeleteTopEntry(path);
   Print(entry);
-  return 0;
+  return kDone;
 }
 
 int RunDelete(const Invocation& in) {
-  File::DeleteTopEntry(LibraryPath(in.args[0]));
-  return 0;
+  std::string path = EntryPath(in);
+  if (!DirectoryReachable(path)) return Unreachable(path);
+  std::int64_t before = platform::FileLength(path).value_or(0);
+  File::DeleteTopEntry(path);
+  std::optional<std::int64_t> after = platform::FileLength(path);
+  return ChangeEnded(before == 0 || (after && *after < before), path);
 }
 
 int RunLog(const Invocation& in) {
-  File::WriteLogLine(LibraryPath(in.args[0]), TextArgument(in.args[1]));
-  return 0;
+  return AppendTo(File::LogFilePath(LibraryPath(in.args[0])), File::WriteLogLine,
+                  TextArgument(in.args[1]));
 }
 
 }  // namespace
@@ -41,13 +63,16 @@ std::vector<Command> EntryCommands() {
   return {
       {{"entry", "write"},
        "FILE TEXT",
-       "append one entry (a TEXT of - is standard input)",
+       "append one entry holding TEXT",
        2,
        2,
        Trace::kEntry,
        Startup::kEntryFiles,
        {},
-       RunWrite},
+       RunWrite,
+       Effect::kChange,
+       "A TEXT of - is standard input. No line of TEXT may begin with \"---\": readers take "
+       "such a line for the header of the next entry."},
       {{"entry", "read"},
        "FILE",
        "print the top entry exactly, nothing added",
@@ -56,7 +81,8 @@ std::vector<Command> EntryCommands() {
        Trace::kEntry,
        Startup::kEntryFiles,
        {},
-       RunRead},
+       RunRead,
+       Effect::kRead},
       {{"entry", "take"},
        "FILE",
        "print the top entry exactly and remove it",
@@ -65,7 +91,8 @@ std::vector<Command> EntryCommands() {
        Trace::kEntry,
        Startup::kEntryFiles,
        {},
-       RunTake},
+       RunTake,
+       Effect::kRead},
       {{"entry", "delete"},
        "FILE",
        "remove the top entry",
@@ -74,16 +101,19 @@ std::vector<Command> EntryCommands() {
        Trace::kEntry,
        Startup::kEntryFiles,
        {},
-       RunDelete},
+       RunDelete,
+       Effect::kChange},
       {{"log"},
        "FILE TEXT",
-       "append one dated log line (TEXT - as above)",
+       "append one dated log line",
        2,
        2,
        Trace::kNone,
        Startup::kEntryFiles,
        {},
-       RunLog},
+       RunLog,
+       Effect::kChange,
+       "A TEXT of - is standard input."},
   };
 }
 

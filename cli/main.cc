@@ -1,79 +1,80 @@
 // kyt: the family's library on the command line, for scripts and administrators.
 //
 // Parses the command line against the command table, runs the start-up that the command
-// needs, and runs it. Wrong input gets one line that says what is wrong and the usage on
-// standard error, and exit status 2.
+// needs, and runs it. Wrong input gets one line on standard error that says what is wrong
+// and where the help is, and exit status 2.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/help.h"
+#include "cli/probe.h"
 #include "data/databank.h"
+#include "data/databank_trace.h"
 #include "file/entry_files.h"
+#include "platform/files.h"
 #include "status/status.h"
 
 namespace cli {
 namespace {
 
-std::vector<Command> AllCommands() {
-  std::vector<Command> all;
-  for (auto group :
-       {DatabankCommands, SerialCommands, StatusCommands, EntryCommands, MessageCommands}) {
-    std::vector<Command> commands = group();
-    all.insert(all.end(), commands.begin(), commands.end());
+// "--" and a letter: an option's name. Anything else, "-", "-5" and "--- text" included, is
+// an argument; "--" alone ends the options.
+bool IsOption(const std::string& arg) {
+  return arg.size() > 2 && arg.starts_with("--") &&
+         std::isalpha(static_cast<unsigned char>(arg[2]));
+}
+
+std::vector<CommandGroup> AllGroups() {
+  return {{"Databanks", DatabankCommands()},
+          {"Serial lists and searches", SerialCommands()},
+          {"Status registry", StatusCommands()},
+          {"Entry files", EntryCommands()},
+          {"Messages", MessageCommands()}};
+}
+
+std::string NameOf(const std::vector<std::string_view>& words) {
+  std::string name;
+  for (std::string_view word : words) name += (name.empty() ? "" : " ") + std::string(word);
+  return name;
+}
+
+// The commands whose words begin with the words of args from `from` on (the arguments up
+// to the first option or "--"): one command for a whole call ("serial add ..."),
+// the commands of a group for its first word alone ("serial").
+std::vector<const Command*> Matching(const std::vector<CommandGroup>& groups,
+                                     const std::vector<std::string>& args, std::size_t from) {
+  std::vector<std::string_view> given;
+  for (std::size_t i = from; i < args.size() && !IsOption(args[i]) && args[i] != "--"; ++i) {
+    given.push_back(args[i]);
   }
-  return all;
-}
-
-std::string Synopsis(const Command& command) {
-  std::string line = "kyt ";
-  if (command.trace != Trace::kNone) line += "[--trace] ";
-  for (std::string_view word : command.words) line += std::string(word) + " ";
-  line += command.arguments;
-  for (const Option& option : command.options) {
-    line += " [" + std::string(option.name) +
-            (option.takes_value ? " " + std::string(option.value_name) : "") + "]";
-  }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
-}
-
-std::string Usage(const std::vector<Command>& commands) {
-  std::string usage = "usage:\n";
-  for (const Command& command : commands) {
-    std::string synopsis = Synopsis(command);
-    synopsis.resize(std::max<std::size_t>(synopsis.size() + 2, 52), ' ');
-    usage += "  " + synopsis + std::string(command.summary) + "\n";
-  }
-  usage +=
-      "  kyt --help | kyt COMMAND --help\n"
-      "A DATABANK, FILE or DIRECTORY that begins with a drive letter and \":\" goes to the\n"
-      "library as given; any other is a host path, taken from the current directory.\n";
-  return usage;
-}
-
-int UsageError(const std::string& problem, const std::vector<Command>& commands) {
-  std::fprintf(stderr, "kyt: %s\n%s", problem.c_str(), Usage(commands).c_str());
-  return kUsageError;
-}
-
-// The command whose words begin args (after any --trace), the one with most words first.
-const Command* Match(const std::vector<Command>& commands, const std::vector<std::string>& args,
-                     std::size_t from) {
-  const Command* best = nullptr;
-  for (const Command& command : commands) {
-    if (from + command.words.size() > args.size()) continue;
-    bool matches = true;
-    for (std::size_t i = 0; i < command.words.size(); ++i) {
-      matches = matches && args[from + i] == command.words[i];
-    }
-    if (matches && (best == nullptr || command.words.size() > best->words.size())) {
-      best = &command;
+  std::vector<const Command*> found;
+  for (const CommandGroup& group : groups) {
+    for (const Command& command : group.commands) {
+      std::size_t common = std::min(given.size(), command.words.size());
+      if (common == 0 ||
+          !std::equal(given.begin(), given.begin() + common, command.words.begin())) {
+        continue;
+      }
+      if (common == command.words.size()) return {&command};
+      if (common == given.size()) found.push_back(&command);
     }
   }
-  return best;
+  return found;
+}
+
+int PrintHelpOf(const std::vector<const Command*>& commands) {
+  std::string help;
+  for (const Command* command : commands) {
+    help += (help.empty() ? "" : "\n") + CommandHelp(*command);
+  }
+  std::fputs(help.c_str(), stdout);
+  return kDone;
 }
 
 void RunStartup(Startup startup) {
@@ -85,71 +86,130 @@ void RunStartup(Startup startup) {
   STATUS::InitStatus();
 }
 
-void SwitchTraceOn(Trace trace) {
+// The trace log that --trace writes for the command, "" for none.
+std::string TraceLog(Trace trace) {
   switch (trace) {
     case Trace::kNone:
       break;
     case Trace::kDatabank:
       Data::DatabankTraceOn = true;
-      break;
+      return Data::DatabankTraceLog();
     case Trace::kEntry:
       File::EntryTraceOn = true;
-      break;
+      return File::LogFilePath(File::kEntryTraceLog);
   }
+  return "";
+}
+
+// Says on standard error when the trace log could not be written. A log that did not grow
+// may only have had no line due, so kyt opens it for appending to tell; a log that this
+// probe made is removed again.
+void CheckTrace(const std::string& log, std::optional<std::int64_t> before) {
+  std::optional<std::int64_t> after = platform::FileLength(log);
+  if (after && (!before || *after > *before)) return;
+  int number = platform::FreeFile();
+  bool writable = platform::Open(number, log, platform::OpenMode::kAppend);
+  platform::Close(number);
+  if (writable && !before) platform::DeleteFile(log);
+  if (writable) return;
+  std::fprintf(stderr, "kyt: cannot write the trace to %s\n", Shown(log).c_str());
 }
 
 int Main(const std::vector<std::string>& args) {
-  std::vector<Command> commands = AllCommands();
+  std::vector<CommandGroup> groups = AllGroups();
+  bool trace = false;
+  bool help = false;
+  bool ended = false;
   std::size_t at = 0;
-  bool trace = at < args.size() && args[at] == "--trace";
-  if (trace) ++at;
-  if (at >= args.size()) return UsageError("no command given", commands);
-  if (args[at] == "--help") {
-    std::fputs(Usage(commands).c_str(), stdout);
-    return 0;
+  for (; at < args.size() && !ended && (IsOption(args[at]) || args[at] == "--" || args[at] == "-h");
+       ++at) {
+    const std::string& arg = args[at];
+    if (arg == "--version") {
+      std::printf("kyt (Pathwarden) %s\n", PATHWARDEN_VERSION);
+      return kDone;
+    }
+    if (arg == "--trace") {
+      trace = true;
+    } else if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--") {
+      ended = true;
+    } else {
+      return UsageError("unknown option " + arg, "");
+    }
+  }
+  bool asks_help = !ended && at < args.size() && args[at] == "help";
+  if (asks_help) ++at;
+  if (at >= args.size()) {
+    if (!help && !asks_help) return UsageError("no command given", "");
+    std::fputs(FullHelp(groups).c_str(), stdout);
+    return kDone;
   }
 
-  const Command* command = Match(commands, args, at);
-  if (command == nullptr) return UsageError("unknown command: " + args[at], commands);
-  at += command->words.size();
+  std::vector<const Command*> matching = Matching(groups, args, at);
+  if (matching.empty()) return UsageError("unknown command: " + args[at], "");
+  if (asks_help) return PrintHelpOf(matching);
+  const Command& command = *matching.front();
+  std::string name = NameOf(command.words);
+  if (matching.size() > 1) {
+    for (std::size_t i = at + 1; i < args.size() && !help; ++i) help = args[i] == "--help";
+    if (help) return PrintHelpOf(matching);
+    std::string choices;
+    for (const Command* one : matching) {
+      choices += (choices.empty() ? "" : ", ") + std::string(one->words.back());
+    }
+    return UsageError(args[at] + " needs one of: " + choices, args[at]);
+  }
+  at += command.words.size();
 
   Invocation invocation;
+  invocation.name = name;
   for (; at < args.size(); ++at) {
     const std::string& arg = args[at];
-    if (arg == "--help") {
-      std::printf("usage: %s\n  %s\n", Synopsis(*command).c_str(),
-                  std::string(command->summary).c_str());
-      return 0;
-    }
-    auto option = std::find_if(command->options.begin(), command->options.end(),
-                               [&](const Option& o) { return o.name == arg; });
-    if (option == command->options.end()) {
+    if (ended || (arg != "--" && !IsOption(arg))) {
       invocation.args.push_back(arg);
+      continue;
+    }
+    auto option = std::find_if(command.options.begin(), command.options.end(),
+                               [&](const Option& o) { return o.name == arg; });
+    if (arg == "--") {
+      ended = true;
+    } else if (arg == "--help") {
+      help = true;
+    } else if (arg == "--trace") {
+      trace = true;
+    } else if (option == command.options.end()) {
+      return UsageError("unknown option " + arg +
+                            " (an argument that begins with -- goes "
+                            "after --)",
+                        name);
     } else if (!option->takes_value) {
       invocation.options[arg] = "";
     } else if (at + 1 < args.size()) {
       invocation.options[arg] = args[++at];
     } else {
-      return UsageError(arg + " needs a value", {*command});
+      return UsageError(arg + " needs a value", name);
     }
   }
+  if (help) return PrintHelpOf({&command});
 
   int count = static_cast<int>(invocation.args.size());
-  if (trace && command->trace == Trace::kNone) {
-    return UsageError("--trace does not apply to this command", {*command});
+  if (trace && command.trace == Trace::kNone) {
+    return UsageError("--trace does not apply to " + name, name);
   }
-  if (count < command->min_args || count > command->max_args) {
-    std::string words;
-    for (std::string_view word : command->words) words += std::string(word) + " ";
+  if (count < command.min_args || count > command.max_args) {
     return UsageError(
-        words + "takes " +
-            std::string(command->arguments.empty() ? "no arguments" : command->arguments) +
-            ", not " + std::to_string(count) + (count == 1 ? " argument" : " arguments"),
-        {*command});
+        name + " takes " +
+            std::string(command.arguments.empty() ? "no arguments" : command.arguments) + ", not " +
+            std::to_string(count) + (count == 1 ? " argument" : " arguments"),
+        name);
   }
-  RunStartup(command->startup);
-  if (trace) SwitchTraceOn(command->trace);
-  return command->run(invocation);
+  RunStartup(command.startup);
+  std::string log = trace ? TraceLog(command.trace) : "";
+  std::optional<std::int64_t> before = platform::FileLength(log);
+  int status = command.run(invocation);
+  if (!log.empty()) CheckTrace(log, before);
+  return status;
 }
 
 }  // namespace

@@ -3,76 +3,146 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/probe.h"
+#include "data/databank.h"
+#include "data/entry_line.h"
 #include "data/searches.h"
 #include "data/serial_lists.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace cli {
 namespace {
 
-int NotAWholeNumber(std::string_view what, const std::string& text) {
-  return ArgumentError(std::string(what) +
-                       " must be a whole number from -2147483648 to 2147483647, not \"" + text +
-                       "\"");
+constexpr std::int32_t kLowest = INT32_MIN;
+constexpr std::int32_t kHighest = INT32_MAX;
+
+std::string BankPath(const Invocation& in) { return Data::DatabankPath(LibraryPath(in.args[0])); }
+
+// The first of the problems with a list key and a value, "" when there is none.
+std::string ListProblem(const std::string& key, const std::string& value) {
+  std::string problem = KeyProblem(key);
+  return problem.empty() ? ValueProblem(value) : problem;
+}
+
+// How often value stands among the list's elements, which run from element 1 up to the first
+// one that is absent or empty, as the library reads a list.
+int CountInList(std::string_view path, std::string_view key, std::string_view value) {
+  std::optional<std::vector<Entry>> entries = ReadEntries(path);
+  if (!entries) return 0;
+  auto element = [&](std::int32_t index) -> std::optional<std::string> {
+    std::string element_key = std::string(key) + platform::DecimalText(index);
+    for (const Entry& entry : *entries) {
+      if (Data::SameKey(entry.key, element_key)) return entry.value;
+    }
+    return std::nullopt;
+  };
+  int count = 0;
+  for (std::int32_t index = 1; index < kHighest; ++index) {
+    std::optional<std::string> found = element(index);
+    if (!found || found->empty()) break;
+    if (platform::EqualsIgnoreCase(*found, platform::Trim(value))) ++count;
+  }
+  return count;
 }
 
 int RunNext(const Invocation& in) {
-  PrintLine(platform::DecimalText(Data::NextSerialIndex(LibraryPath(in.args[0]), in.args[1])));
-  return 0;
+  std::string path = BankPath(in);
+  if (!Reachable(path)) return Unreachable(path);
+  PrintLine(platform::DecimalText(Data::NextSerialIndex(path, in.args[1])));
+  return kDone;
 }
 
 int RunAppend(const Invocation& in) {
-  Data::AppendSerial(LibraryPath(in.args[0]), in.args[1], in.args[2]);
-  return 0;
+  std::string problem = ListProblem(in.args[1], in.args[2]);
+  if (!problem.empty()) return UsageError(problem, in.name);
+  std::string path = BankPath(in);
+  if (!Reachable(path)) return Unreachable(path);
+  int before = CountInList(path, in.args[1], in.args[2]);
+  Data::AppendSerial(path, in.args[1], in.args[2]);
+  bool took_effect =
+      platform::Trim(in.args[2]).empty() || CountInList(path, in.args[1], in.args[2]) > before;
+  return ChangeEnded(took_effect, path);
 }
 
 int RunAdd(const Invocation& in) {
-  std::optional<std::int32_t> index = WholeNumber(in.args[3]);
-  if (!index) return NotAWholeNumber("INDEX", in.args[3]);
-  Data::SimpleAddSerial(LibraryPath(in.args[0]), in.args[1], in.args[2], *index);
-  return 0;
+  std::string problem = ListProblem(in.args[1], in.args[2]);
+  if (!problem.empty()) return UsageError(problem, in.name);
+  std::optional<std::int32_t> index =
+      NumberArgument(in.args[3], "INDEX", kLowest, kHighest, in.name);
+  if (!index) return kUsageError;
+  std::string path = BankPath(in);
+  if (!Reachable(path)) return Unreachable(path);
+  Data::SimpleAddSerial(path, in.args[1], in.args[2], *index);
+  std::string element_key = std::string(platform::Trim(in.args[1])) + platform::DecimalText(*index);
+  return ChangeEnded(FirstValue(path, element_key) == platform::Trim(in.args[2]), path);
 }
 
 int RunRemove(const Invocation& in) {
-  Data::RemoveSerial(LibraryPath(in.args[0]), in.args[1], in.args[2]);
-  return 0;
+  std::string path = BankPath(in);
+  if (!Reachable(path)) return Unreachable(path);
+  int before = CountInList(path, in.args[1], in.args[2]);
+  Data::RemoveSerial(path, in.args[1], in.args[2]);
+  return ChangeEnded(before == 0 || CountInList(path, in.args[1], in.args[2]) < before, path);
+}
+
+// Prints a search's answer; an empty one is nothing found.
+int PrintFound(const std::string& found, std::string_view path) {
+  if (found.empty()) return NothingFoundAt(path);
+  PrintLine(found);
+  return kDone;
 }
 
 int RunFind(const Invocation& in) {
-  PrintLine(Data::FindSerial(LibraryPath(in.args[0]), in.args[1], in.args[2]));
-  return 0;
+  std::string path = BankPath(in);
+  return PrintFound(Data::FindSerial(path, in.args[1], in.args[2]), path);
 }
 
 int RunIndex(const Invocation& in) {
-  PrintLine(platform::DecimalText(
-      Data::FindSerialIndex(LibraryPath(in.args[0]), in.args[1], in.args[2])));
-  return 0;
+  std::string path = BankPath(in);
+  std::int32_t index = Data::FindSerialIndex(path, in.args[1], in.args[2]);
+  return PrintFound(index == 0 ? "" : platform::DecimalText(index), path);
 }
 
 int RunFindEntry(const Invocation& in) {
-  PrintLine(Data::FindEntry(LibraryPath(in.args[0]), in.args[1]));
-  return 0;
+  std::string path = BankPath(in);
+  return PrintFound(Data::FindEntry(path, in.args[1]), path);
 }
 
 int RunRemoveAll(const Invocation& in) {
-  Data::RemoveAllSerials(LibraryPath(in.args[0]), in.args[1]);
-  return 0;
+  std::string_view text = platform::Trim(in.args[1]);
+  if (text.empty())
+    return UsageError("TEXT must not be empty: it would remove every entry", in.name);
+  std::string path = BankPath(in);
+  if (!Reachable(path)) return Unreachable(path);
+  Data::RemoveAllSerials(path, in.args[1]);
+  std::optional<std::vector<Entry>> entries = ReadEntries(path);
+  bool took_effect = entries.has_value();
+  for (const Entry& entry : entries.value_or(std::vector<Entry>{})) {
+    took_effect = took_effect && !platform::Contains(entry.key, text, true);
+  }
+  return ChangeEnded(took_effect, path);
 }
 
 int RunLine(const Invocation& in) {
-  std::optional<std::int32_t> n = WholeNumber(in.args[1]);
-  if (!n) return NotAWholeNumber("N", in.args[1]);
-  Data::KeyValue line = Data::QueryByLineNumber(LibraryPath(in.args[0]), *n);
+  std::optional<std::int32_t> n = NumberArgument(in.args[1], "N", 1, kHighest, in.name);
+  if (!n) return kUsageError;
+  std::string path = BankPath(in);
+  Data::KeyValue line = Data::QueryByLineNumber(path, *n);
+  if (line.Key.empty() && line.Value.empty()) return NothingFoundAt(path);
   PrintLine(line.Key + "=" + line.Value);
-  return 0;
+  return kDone;
 }
 
 int RunNextFile(const Invocation& in) {
-  PrintLine(Data::NextNumberedFile(LibraryPath(in.args[0])));
-  return 0;
+  std::string directory = LibraryPath(in.args[0]);
+  if (!platform::DirectoryExists(directory)) return Unreachable(directory);
+  PrintLine(Data::NextNumberedFile(directory));
+  return kDone;
 }
 
 }  // namespace
@@ -87,7 +157,8 @@ std::vector<Command> SerialCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunNext},
+       RunNext,
+       Effect::kReport},
       {{"serial", "append"},
        "DATABANK KEY VALUE",
        "add VALUE as the list's new last element",
@@ -96,7 +167,9 @@ std::vector<Command> SerialCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunAppend},
+       RunAppend,
+       Effect::kChange,
+       "KEY and VALUE are held to the rules of kyt set."},
       {{"serial", "add"},
        "DATABANK KEY VALUE INDEX",
        "make VALUE element INDEX, as the last line",
@@ -105,7 +178,9 @@ std::vector<Command> SerialCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunAdd},
+       RunAdd,
+       Effect::kChange,
+       "INDEX is a whole number. KEY and VALUE are held to the rules of kyt set."},
       {{"serial", "remove"},
        "DATABANK KEY VALUE",
        "remove VALUE; the last element takes its place",
@@ -114,7 +189,8 @@ std::vector<Command> SerialCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunRemove},
+       RunRemove,
+       Effect::kChange},
       {{"serial", "find"},
        "DATABANK KEY VALUE",
        "print the key found",
@@ -123,7 +199,8 @@ std::vector<Command> SerialCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunFind},
+       RunFind,
+       Effect::kRead},
       {{"serial", "index"},
        "DATABANK KEY VALUE",
        "print the index found",
@@ -132,7 +209,8 @@ std::vector<Command> SerialCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunIndex},
+       RunIndex,
+       Effect::kRead},
       {{"find-entry"},
        "DATABANK TEXT",
        "print the key of the last value holding TEXT",
@@ -141,7 +219,8 @@ std::vector<Command> SerialCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunFindEntry},
+       RunFindEntry,
+       Effect::kRead},
       {{"remove-all"},
        "DATABANK TEXT",
        "remove every entry whose key holds TEXT",
@@ -150,7 +229,9 @@ std::vector<Command> SerialCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunRemoveAll},
+       RunRemoveAll,
+       Effect::kChange,
+       "TEXT must not be empty: every key holds the empty text."},
       {{"line"},
        "DATABANK N",
        "print KEY=VALUE of line N",
@@ -159,7 +240,9 @@ std::vector<Command> SerialCommands() {
        Trace::kDatabank,
        Startup::kDatabank,
        {},
-       RunLine},
+       RunLine,
+       Effect::kRead,
+       "N counts every line from 1."},
       {{"next-file"},
        "DIRECTORY",
        "print the first free numbered file name",
@@ -168,7 +251,8 @@ std::vector<Command> SerialCommands() {
        Trace::kNone,
        Startup::kNone,
        {},
-       RunNextFile},
+       RunNextFile,
+       Effect::kReport},
   };
 }
 

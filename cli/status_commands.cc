@@ -1,77 +1,145 @@
 // kyt status ...: the applications recorded in the status databank.
+#include <cstdio>
 #include <set>
 
+#include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/probe.h"
 #include "data/databank.h"
 #include "data/entry_line.h"
-#include "platform/files.h"
+#include "platform/process.h"
 #include "platform/text.h"
 #include "status/status.h"
 
 namespace cli {
 namespace {
 
-constexpr std::string_view kRunningSuffix = " running";
+// The suffixes of the keys that the registry itself writes for an application.
+constexpr std::string_view kSuffixes[] = {" running", " last login date (DDMMMYYYY)",
+                                          " last login time (HH:MM:SS)", " path"};
+constexpr std::string_view kLocalId = "Local ID";
 
-// The names of the applications that have a running key in the status databank, in the
-// order of their lines, each once.
-std::vector<std::string> RegisteredNames() {
-  std::vector<std::string> names;
-  std::set<std::string> seen;
-  int number = platform::FreeFile();
-  if (platform::Open(number, Data::DatabankPath(STATUS::StatusDatabank),
-                     platform::OpenMode::kRead)) {
-    while (!platform::AtEnd(number)) {
-      std::optional<std::string> line = platform::ReadLine(number);
-      if (!line) break;
-      std::optional<Data::EntryLine> entry = Data::SplitEntry(*line);
-      if (!entry || entry->key.size() <= kRunningSuffix.size()) continue;
-      std::string_view name = entry->key.substr(0, entry->key.size() - kRunningSuffix.size());
-      if (!Data::SameKey(entry->key.substr(name.size()), kRunningSuffix)) continue;
-      if (seen.insert(platform::UpperCase(name)).second) names.emplace_back(name);
+std::string StatusPath() { return Data::DatabankPath(STATUS::StatusDatabank); }
+
+// The application name of a key that ends in one of the registry's suffixes; "" otherwise.
+std::string_view RegisteredName(std::string_view key) {
+  for (std::string_view suffix : kSuffixes) {
+    if (key.size() > suffix.size() &&
+        Data::SameKey(key.substr(key.size() - suffix.size()), suffix)) {
+      return platform::Trim(key.substr(0, key.size() - suffix.size()));
     }
   }
-  platform::Close(number);
+  return "";
+}
+
+// The longest of the known names that key begins with, followed by a space; "" for none.
+std::string_view KnownNameOf(std::string_view key, const std::vector<std::string>& known) {
+  std::string_view best;
+  for (const std::string& name : known) {
+    bool begins = key.size() > name.size() && key[name.size()] == ' ' &&
+                  platform::EqualsIgnoreCase(key.substr(0, name.size()), name);
+    if (begins && name.size() > best.size()) best = name;
+  }
+  return best;
+}
+
+// The names of the applications that have any key in the status databank, in the order of
+// their first lines, each once. A free value's key is the name, a space and the value's own
+// key, so its name is the longest name known from the registry's own keys that it begins
+// with, else everything before its last space. "Local ID" belongs to no application.
+std::vector<std::string> ApplicationNames(const std::vector<Entry>& entries) {
+  std::vector<std::string> known;
+  for (const Entry& entry : entries) {
+    std::string_view name = RegisteredName(entry.key);
+    if (!name.empty()) known.emplace_back(name);
+  }
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (const Entry& entry : entries) {
+    if (Data::SameKey(entry.key, kLocalId)) continue;
+    std::string_view name = RegisteredName(entry.key);
+    if (name.empty()) name = KnownNameOf(entry.key, known);
+    std::size_t space = entry.key.rfind(' ');
+    if (name.empty() && space != std::string::npos) {
+      name = platform::Trim(std::string_view(entry.key).substr(0, space));
+    }
+    if (!name.empty() && seen.insert(platform::UpperCase(name)).second) names.emplace_back(name);
+  }
   return names;
 }
 
 int RunList(const Invocation&) {
-  for (const std::string& name : RegisteredNames()) {
+  std::string path = StatusPath();
+  std::optional<std::vector<Entry>> entries = ReadEntries(path);
+  if (!entries) return Unreachable(path);
+  std::vector<std::string> names = ApplicationNames(*entries);
+  if (names.empty()) return NothingFoundAt(path);
+  for (const std::string& name : names) {
     PrintLine(name + "\t" + (STATUS::IsRunning(name) ? "yes" : "no") + "\t" +
               STATUS::GetLastLoginDate(name) + "\t" + STATUS::GetLastLoginTime(name) + "\t" +
               STATUS::GetApplicationPath(name) + "\t" + STATUS::GetStatusValue(name, "ID"));
   }
-  return 0;
+  return kDone;
 }
 
 int RunGet(const Invocation& in) {
-  PrintLine(STATUS::GetStatusValue(in.args[0], in.args[1]));
-  return 0;
+  std::string value = STATUS::GetStatusValue(in.args[0], in.args[1]);
+  if (value.empty()) return NothingFoundAt(StatusPath());
+  PrintLine(value);
+  return kDone;
 }
 
 int RunSet(const Invocation& in) {
-  STATUS::SetStatusValue(in.args[0], in.args[1], in.args[2]);
-  return 0;
+  const std::string& name = in.args[0];
+  const std::string& value_key = in.args[1];
+  std::string problem = KeyProblem(name, "NAME");
+  if (problem.empty()) problem = KeyProblem(value_key);
+  if (problem.empty()) problem = ValueProblem(in.args[2]);
+  if (!problem.empty()) return UsageError(problem, in.name);
+  std::string path = StatusPath();
+  if (!Reachable(path)) return Unreachable(path);
+  STATUS::SetStatusValue(name, value_key, in.args[2]);
+  std::optional<std::string> now = FirstValue(path, name + " " + value_key);
+  bool took_effect = in.args[2].empty() ? !now : now == platform::Trim(in.args[2]);
+  return ChangeEnded(took_effect, path);
 }
 
 int RunRunning(const Invocation& in) {
+  if (!Reachable(StatusPath())) return Unreachable(StatusPath());
   PrintLine(STATUS::IsRunning(in.args[0]) ? "yes" : "no");
-  return 0;
+  return kDone;
 }
 
-// The window style argument: a whole number, 1 (normal) when it is left out.
-int StyleOf(const Invocation& in) {
-  return in.args.size() > 1 ? static_cast<int>(platform::TextValue(in.args[1])) : 1;
+// The window style argument: a whole number from 0 to 6, 1 (normal) when it is left out.
+std::optional<std::int32_t> StyleOf(const Invocation& in) {
+  if (in.args.size() < 2) return 1;
+  return NumberArgument(in.args[1], "STYLE", 0, 6, in.name);
+}
+
+// Launches the application when its recorded path names a program; the library reports
+// nothing, so kyt looks for the program first.
+int Launch(const std::string& name, std::int32_t style) {
+  std::string recorded = FirstValue(StatusPath(), name + " path").value_or("");
+  if (!platform::ProgramFile(recorded)) {
+    std::fprintf(stderr, "kyt: %s has no program to start%s%s\n", name.c_str(),
+                 recorded.empty() ? " (no path recorded)" : " at ", recorded.c_str());
+    return kUnreachable;
+  }
+  STATUS::LaunchApplication(name, style);
+  return kDone;
 }
 
 int RunLaunch(const Invocation& in) {
-  STATUS::LaunchApplication(in.args[0], StyleOf(in));
-  return 0;
+  std::optional<std::int32_t> style = StyleOf(in);
+  if (!style) return kUsageError;
+  return Launch(in.args[0], *style);
 }
 
 int RunEnsure(const Invocation& in) {
-  STATUS::EnsureRunning(in.args[0], StyleOf(in));
-  return 0;
+  std::optional<std::int32_t> style = StyleOf(in);
+  if (!style) return kUsageError;
+  if (STATUS::IsRunning(in.args[0])) return kDone;
+  return Launch(in.args[0], *style);
 }
 
 }  // namespace
@@ -86,7 +154,10 @@ std::vector<Command> StatusCommands() {
        Trace::kNone,
        Startup::kWindowOrder,
        {},
-       RunList},
+       RunList,
+       Effect::kRead,
+       "Every application that has any key in the status databank, with tabs between the "
+       "fields."},
       {{"status", "get"},
        "NAME KEY",
        "print the application's value and a newline",
@@ -95,7 +166,8 @@ std::vector<Command> StatusCommands() {
        Trace::kNone,
        Startup::kWindowOrder,
        {},
-       RunGet},
+       RunGet,
+       Effect::kRead},
       {{"status", "set"},
        "NAME KEY VALUE",
        "store the application's value",
@@ -104,7 +176,10 @@ std::vector<Command> StatusCommands() {
        Trace::kNone,
        Startup::kWindowOrder,
        {},
-       RunSet},
+       RunSet,
+       Effect::kChange,
+       "The key is NAME, a space and KEY; an empty VALUE removes it. NAME, KEY and VALUE are "
+       "held to the rules of kyt set."},
       {{"status", "running"},
        "NAME",
        "print yes or no",
@@ -113,7 +188,8 @@ std::vector<Command> StatusCommands() {
        Trace::kNone,
        Startup::kWindowOrder,
        {},
-       RunRunning},
+       RunRunning,
+       Effect::kReport},
       {{"status", "launch"},
        "NAME [STYLE]",
        "start the application at its recorded path",
@@ -122,7 +198,10 @@ std::vector<Command> StatusCommands() {
        Trace::kNone,
        Startup::kWindowOrder,
        {},
-       RunLaunch},
+       RunLaunch,
+       Effect::kChange,
+       "STYLE is a window style from 0 to 6, 1 (normal) when left out; it matters only on "
+       "Windows. Exit status 3 when the recorded path names no program."},
       {{"status", "ensure"},
        "NAME [STYLE]",
        "launch the application unless it runs",
@@ -131,7 +210,9 @@ std::vector<Command> StatusCommands() {
        Trace::kNone,
        Startup::kWindowOrder,
        {},
-       RunEnsure},
+       RunEnsure,
+       Effect::kChange,
+       "STYLE as for kyt status launch."},
   };
 }
 

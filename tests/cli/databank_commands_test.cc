@@ -28,7 +28,7 @@ TEST_F(DatabankCommandsTest, SetQueryRemoveWriteTheLibrarysBytes) {
   EXPECT_EQ(Kyt({"set", "C:\\Data\\Team", "a", "b=c"}), "");
   EXPECT_EQ(Kyt({"query", "c:\\data\\team", "FOO"}), "x\n");
   EXPECT_EQ(Kyt({"query", "C:\\Data\\Team", "a"}), "b=c\n");
-  EXPECT_EQ(Kyt({"query", "C:\\Data\\Team", "missing"}), "\n");
+  EXPECT_EQ(RunKyt(box_, {"query", "C:\\Data\\Team", "missing"}).status, 1);
   EXPECT_EQ(Kyt({"set", "C:\\Data\\Team", "Foo", "y"}), "");
   EXPECT_EQ(box_.Read("c/Data/Team"), "a=b=c\r\nFoo=y\r\n");
   EXPECT_EQ(Kyt({"set", "C:\\Data\\Team", "a", ""}), "") << "an empty value removes the key";
@@ -78,36 +78,108 @@ TEST_F(DatabankCommandsTest, TraceGoesBesideTheProgram) {
       << "the run without --trace wrote nothing";
 }
 
-TEST_F(DatabankCommandsTest, WrongInputSaysWhatIsWrongAndExitsTwo) {
+TEST_F(DatabankCommandsTest, WrongInputSaysWhatIsWrongInOneLineAndExitsTwo) {
   struct Case {
     std::vector<std::string> args;
-    const char* first_line;
+    const char* err;
   } cases[] = {
-      {{}, "kyt: no command given"},
-      {{"frobnicate"}, "kyt: unknown command: frobnicate"},
-      {{"query", "C:\\x"}, "kyt: query takes DATABANK KEY, not 1 argument"},
-      {{"set", "C:\\x", "k"}, "kyt: set takes DATABANK KEY VALUE, not 2 arguments"},
-      {{"--trace", "create", "C:\\x"}, "kyt: --trace does not apply to this command"},
-      {{"--trace"}, "kyt: no command given"},
+      {{}, "kyt: no command given (see 'kyt --help')\n"},
+      {{"frobnicate"}, "kyt: unknown command: frobnicate (see 'kyt --help')\n"},
+      {{"query", "C:\\x"},
+       "kyt: query takes DATABANK KEY, not 1 argument (see 'kyt query --help')\n"},
+      {{"set", "C:\\x", "k"},
+       "kyt: set takes DATABANK KEY VALUE, not 2 arguments (see 'kyt set --help')\n"},
+      {{"--trace", "create", "C:\\x"},
+       "kyt: --trace does not apply to create (see 'kyt create --help')\n"},
+      {{"--trace"}, "kyt: no command given (see 'kyt --help')\n"},
+      {{"--frob", "query"}, "kyt: unknown option --frob (see 'kyt --help')\n"},
+      {{"set", "C:\\x", "k", "--frob"},
+       "kyt: unknown option --frob (an argument that begins with -- goes after --) (see 'kyt "
+       "set --help')\n"},
+      {{"serial"},
+       "kyt: serial needs one of: next, append, add, remove, find, index (see 'kyt serial "
+       "--help')\n"},
+      {{"shell", "--arg"}, "kyt: --arg needs a value (see 'kyt shell --help')\n"},
+      {{"line", "C:\\x", "0"},
+       "kyt: N must be a whole number from 1 to 2147483647, not \"0\" (see 'kyt line "
+       "--help')\n"},
+      {{"serial", "add", "C:\\x", "K", "v", "1.5"},
+       "kyt: INDEX must be a whole number from -2147483648 to 2147483647, not \"1.5\" (see "
+       "'kyt serial add --help')\n"},
+      {{"status", "launch", "X", "abc"},
+       "kyt: STYLE must be a whole number from 0 to 6, not \"abc\" (see 'kyt status launch "
+       "--help')\n"},
+      {{"status", "ensure", "X", "7"},
+       "kyt: STYLE must be a whole number from 0 to 6, not \"7\" (see 'kyt status ensure "
+       "--help')\n"},
+      {{"receive", "X", "2"},
+       "kyt: KIND must be a whole number from 0 to 1, not \"2\" (see 'kyt receive --help')\n"},
+      {{"shell", "10"},
+       "kyt: NUMBER must be a whole number from 1 to 9, not \"10\" (see 'kyt shell --help')\n"},
+      {{"remove-all", "C:\\x", " "},
+       "kyt: TEXT must not be empty: it would remove every entry (see 'kyt remove-all "
+       "--help')\n"},
   };
   for (const Case& c : cases) {
     sandbox::KytRun result = RunKyt(box_, c.args);
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.status, 2) << c.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.first_line);
-    EXPECT_NE(result.err.find("usage:"), std::string::npos);
+    EXPECT_EQ(result.err, c.err);
   }
   EXPECT_FALSE(box_.Exists("c/x"));
 }
 
-TEST_F(DatabankCommandsTest, HelpPrintsUsageAndSucceeds) {
+TEST_F(DatabankCommandsTest, HelpOfKytAndOfEachCommandKeepsWithin80Columns) {
   sandbox::KytRun all = RunKyt(box_, {"--help"});
   EXPECT_EQ(all.status, 0);
-  EXPECT_NE(all.out.find("kyt [--trace] query DATABANK KEY"), std::string::npos);
-  EXPECT_NE(all.out.find("kyt status ensure NAME [STYLE]"), std::string::npos);
-  sandbox::KytRun one = RunKyt(box_, {"set", "--help"});
-  EXPECT_EQ(one.status, 0);
-  EXPECT_EQ(one.out.substr(0, one.out.find('\n')), "usage: kyt [--trace] set DATABANK KEY VALUE");
+  EXPECT_NE(all.out.find("  query DATABANK KEY "), std::string::npos);
+  EXPECT_NE(all.out.find("  status ensure NAME [STYLE] "), std::string::npos);
+  EXPECT_NE(all.out.find("Exit status:\n  0  done"), std::string::npos);
+  EXPECT_EQ(RunKyt(box_, {"help"}).out, all.out);
+  std::vector<std::string> helps = {all.out};
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"set", "--help"}, {"help", "set"}, {"set", "C:\\x", "k", "--help"}}) {
+    sandbox::KytRun one = RunKyt(box_, args);
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out.substr(0, one.out.find('\n')), "usage: kyt [--trace] set DATABANK KEY VALUE");
+    EXPECT_NE(one.out.find("Exit status: 0 done"), std::string::npos);
+    helps.push_back(one.out);
+  }
+  EXPECT_FALSE(box_.Exists("c/x")) << "help sets nothing";
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"serial", "--help"}, {"help", "status"}, {"help", "entry"}, {"help", "shell"}}) {
+    sandbox::KytRun group = RunKyt(box_, args);
+    EXPECT_EQ(group.status, 0) << args[1];
+    EXPECT_EQ(group.out.find("usage: kyt "), 0u) << args[1];
+    helps.push_back(group.out);
+  }
+  EXPECT_NE(helps.back().find("NUMBER (1 to 9)"), std::string::npos);
+  for (const std::string& help : helps) {
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+      EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+    }
+  }
+  sandbox::KytRun unknown = RunKyt(box_, {"help", "frob"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err, "kyt: unknown command: frob (see 'kyt --help')\n");
+}
+
+TEST_F(DatabankCommandsTest, VersionIsTheProjects) {
+  sandbox::KytRun run = RunKyt(box_, {"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "kyt (Pathwarden) " PATHWARDEN_VERSION "\n");
+}
+
+TEST_F(DatabankCommandsTest, DoubleDashEndsTheOptions) {
+  EXPECT_EQ(Kyt({"set", "C:\\Bank", "--", "--help", "--trace"}), "");
+  EXPECT_EQ(Kyt({"set", "C:\\Bank", "k", "--", "-- --source"}), "");
+  EXPECT_EQ(box_.Read("c/Bank"), "--help=--trace\r\nk=-- --source\r\n");
+  EXPECT_EQ(Kyt({"--", "query", "C:\\Bank", "--help"}), "--trace\n");
+  EXPECT_EQ(Kyt({"query", "--", "C:\\Bank", "k"}), "-- --source\n");
+  EXPECT_FALSE(box_.Exists("c/Program/Database_IO.log")) << "--trace after -- is a value";
+  EXPECT_EQ(Kyt({"serial", "add", "C:\\Bank", "L", "v", "--", "-3"}), "");
+  EXPECT_EQ(Kyt({"query", "C:\\Bank", "L-3"}), "v\n") << "a lone - begins no option";
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(EntryCommandsTest, WriteReadTakeAndDeleteAHostFile) {
   EXPECT_EQ(box_.Read("work/q.POF"), "");
   sandbox::KytRun empty = RunKyt(box_, {"entry", "take", "q.POF"});
   EXPECT_EQ(empty.out, "");
-  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.status, 1) << "nothing found";
   EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{}) << "no swap file left";
 }
 

@@ -61,8 +61,8 @@ TEST_F(MessageCommandsTest, ReceiveAnswersTheProbe) {
 
 TEST_F(MessageCommandsTest, FirstReceiveRegistersTheDefaultFile) {
   sandbox::KytRun result = RunKyt(sandbox_, {"receive", "Other", "1", "--source"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "0.0.0.0\n");
+  EXPECT_EQ(result.status, 1) << "nothing taken this time: " << result.err;
+  EXPECT_EQ(result.out, "");
   EXPECT_EQ(Data::Query("C:\\FileLoc", "Other outbox"), "C:\\Program\\Input.outbox.POF");
   EXPECT_NE(Data::Query("C:\\FileLoc", "STATUS"), "") << "the window's start order ran";
 }
@@ -77,7 +77,7 @@ TEST_F(MessageCommandsTest, ShellSendsItsNumberedCommand) {
        "10.1.2.3",
        "DO Shell: Return, ping: Echo reply"},
       {{"shell", "1", "--arg", "10.1.2.9"}, "0.0.0.0", "DO Shell: IP,10.1.2.9"},
-      {{"shell", "0"}, "0.0.0.0", "DO "},
+      {{"shell", "4", "--arg", "unused"}, "0.0.0.0", "DO Shell: Send ID List"},
   };
   for (const Case& c : cases) {
     sandbox::KytRun result = RunKyt(sandbox_, c.args);

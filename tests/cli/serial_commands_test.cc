@@ -29,19 +29,21 @@ TEST_F(SerialCommandsTest, UsageListsEveryCommand) {
   sandbox::KytRun run = Kyt({"--help"});
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* synopsis : {
-           "kyt [--trace] serial next DATABANK KEY ",
-           "kyt [--trace] serial append DATABANK KEY VALUE ",
-           "kyt [--trace] serial add DATABANK KEY VALUE INDEX ",
-           "kyt [--trace] serial remove DATABANK KEY VALUE ",
-           "kyt [--trace] serial find DATABANK KEY VALUE ",
-           "kyt [--trace] serial index DATABANK KEY VALUE ",
-           "kyt [--trace] find-entry DATABANK TEXT ",
-           "kyt [--trace] remove-all DATABANK TEXT ",
-           "kyt [--trace] line DATABANK N ",
-           "kyt next-file DIRECTORY ",
+           "serial next DATABANK KEY ",
+           "serial append DATABANK KEY VALUE ",
+           "serial add DATABANK KEY VALUE INDEX ",
+           "serial remove DATABANK KEY VALUE ",
+           "serial find DATABANK KEY VALUE ",
+           "serial index DATABANK KEY VALUE ",
+           "find-entry DATABANK TEXT ",
+           "remove-all DATABANK TEXT ",
+           "line DATABANK N ",
+           "next-file DIRECTORY ",
        }) {
     EXPECT_NE(run.out.find(std::string("\n  ") + synopsis), std::string::npos) << synopsis;
   }
+  EXPECT_EQ(Kyt({"help", "serial", "add"}).out.find("usage: kyt [--trace] serial add "), 0u);
+  EXPECT_EQ(Kyt({"next-file", "--help"}).out.find("usage: kyt next-file DIRECTORY\n"), 0u);
 }
 
 // One list through its life: each step's output and the databank after it.
@@ -51,12 +53,13 @@ TEST_F(SerialCommandsTest, SerialListThroughItsCommands) {
     Args args;
     const char* out;
     const char* after;
+    int status = 0;
   } steps[] = {
       {{"serial", "append", kTeam, "Member", "Bob"}, "", "Member1=Ann\r\nMember2=Bob\r\n"},
       {{"serial", "next", kTeam, "Member"}, "3\n", "Member1=Ann\r\nMember2=Bob\r\n"},
       {{"serial", "find", kTeam, "member", " BOB"}, "Member2\n", "Member1=Ann\r\nMember2=Bob\r\n"},
       {{"serial", "index", kTeam, "Member", "bob"}, "2\n", "Member1=Ann\r\nMember2=Bob\r\n"},
-      {{"serial", "index", kTeam, "Member", "Zoe"}, "0\n", "Member1=Ann\r\nMember2=Bob\r\n"},
+      {{"serial", "index", kTeam, "Member", "Zoe"}, "", "Member1=Ann\r\nMember2=Bob\r\n", 1},
       {{"serial", "add", kTeam, " Member ", "Cy ", "3"},
        "",
        "Member1=Ann\r\nMember2=Bob\r\nMember3=Cy \r\n"},
@@ -67,7 +70,7 @@ TEST_F(SerialCommandsTest, SerialListThroughItsCommands) {
   };
   for (const Step& step : steps) {
     sandbox::KytRun run = Kyt(step.args);
-    EXPECT_EQ(run.status, 0) << step.args[1] << ": " << run.err;
+    EXPECT_EQ(run.status, step.status) << step.args[1] << ": " << run.err;
     EXPECT_EQ(run.out, step.out) << step.args[1];
     EXPECT_EQ(box_.Read(kTeamFile), step.after) << step.args[1];
   }
@@ -78,17 +81,17 @@ TEST_F(SerialCommandsTest, SearchesAndRemoveAll) {
   struct Step {
     Args args;
     const char* out;
+    int status = 0;
   } steps[] = {
       {{"find-entry", kTeam, "BO"}, "x\n"},
-      {{"find-entry", kTeam, "member"}, "\n"},
+      {{"find-entry", kTeam, "member"}, "", 1},
       {{"line", kTeam, "3"}, "OldMember5=Bob\n"},
       {{"line", kTeam, "2"}, "Member1=note\n"},
-      {{"line", kTeam, "5"}, "=\n"},
-      {{"line", kTeam, "-1"}, "=\n"},
+      {{"line", kTeam, "5"}, "", 1},
   };
   for (const Step& step : steps) {
     sandbox::KytRun run = Kyt(step.args);
-    EXPECT_EQ(run.status, 0) << step.args[0] << " " << step.args[2] << ": " << run.err;
+    EXPECT_EQ(run.status, step.status) << step.args[0] << " " << step.args[2] << ": " << run.err;
     EXPECT_EQ(run.out, step.out) << step.args[0] << " " << step.args[2];
   }
   sandbox::KytRun run = Kyt({"remove-all", kTeam, "member"});
@@ -150,6 +153,7 @@ TEST_F(SerialCommandsTest, WrongNumbersAndOptionsAreUsageErrors) {
       {{"serial", "add", kTeam, "Member", "X", "2147483648"}, "INDEX must be a whole number"},
       {{"line", kTeam, "+1"}, "N must be a whole number"},
       {{"line", kTeam, " 1"}, "N must be a whole number"},
+      {{"line", kTeam, "-1"}, "N must be a whole number from 1"},
       {{"--trace", "next-file", "C:\\Out"}, "--trace does not apply"},
       {{"serial", "find", kTeam, "Member"}, "takes DATABANK KEY VALUE, not 2 arguments"},
   };

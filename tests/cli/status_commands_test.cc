@@ -42,7 +42,7 @@ TEST_F(StatusCommandsTest, SetGetAndList) {
             "Editor\tyes\t05Mar2026\t14:07:09\tC:\\Apps\\Editor.EXE\t'Editor' v2\n"
             "Viewer\tno\t\t\t\t\n");
   EXPECT_EQ(Kyt({"status", "set", "Editor", "ID", ""}), "");
-  EXPECT_EQ(Kyt({"status", "get", "Editor", "ID"}), "\n");
+  EXPECT_EQ(RunKyt(box_, {"status", "get", "Editor", "ID"}).status, 1) << "nothing found";
 }
 
 TEST_F(StatusCommandsTest, EnsureStartsTheRecordedProgramOnlyWhenNotRunning) {

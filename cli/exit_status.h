@@ -1,0 +1,23 @@
+// The exit statuses of kyt, which scripts test. The library reports nothing, so kyt finds
+// out what happened by looking at the files through the platform layer, without trace lines
+// or changes of its own.
+//
+// A command that reads (query, find, line, entry read and take, receive, status get and
+// list) ends with kDone when it printed what it looked for and kNothingFound when there was
+// nothing; a command that changes something ends with kDone when the files hold the change
+// afterwards (removing what is not there is done). kUnreachable, with one line on standard
+// error, when the databank, file, directory or drive could not be reached or the change is
+// not in the files afterwards.
+#ifndef CLI_EXIT_STATUS_H_
+#define CLI_EXIT_STATUS_H_
+
+namespace cli {
+
+inline constexpr int kDone = 0;
+inline constexpr int kNothingFound = 1;
+inline constexpr int kUsageError = 2;
+inline constexpr int kUnreachable = 3;
+
+}  // namespace cli
+
+#endif  // CLI_EXIT_STATUS_H_

@@ -1,0 +1,83 @@
+#include "cli/probe.h"
+
+#include <cstdio>
+
+#include "cli/exit_status.h"
+#include "data/entry_line.h"
+#include "platform/files.h"
+#include "platform/path_map.h"
+
+namespace cli {
+namespace {
+
+void Say(const std::string& line) { std::fprintf(stderr, "kyt: %s\n", line.c_str()); }
+
+}  // namespace
+
+std::string Shown(std::string_view path) {
+  std::optional<std::string> host = platform::HostPath(path);
+  if (!host || *host == path) return std::string(path);
+  return std::string(path) + " (" + *host + ")";
+}
+
+namespace {}  // namespace
+
+std::optional<std::vector<Entry>> ReadEntries(std::string_view path) {
+  std::vector<Entry> entries;
+  if (!platform::FileExists(path)) return entries;
+  int number = platform::FreeFile();
+  if (!platform::Open(number, path, platform::OpenMode::kRead)) return std::nullopt;
+  while (!platform::AtEnd(number)) {
+    std::optional<std::string> line = platform::ReadLine(number);
+    if (!line) break;
+    if (std::optional<Data::EntryLine> entry = Data::SplitEntry(*line)) {
+      entries.push_back({std::string(entry->key), std::string(entry->value)});
+    }
+  }
+  bool read = platform::Close(number);
+  if (!read) return std::nullopt;
+  return entries;
+}
+
+std::optional<std::string> FirstValue(std::string_view path, std::string_view key) {
+  std::optional<std::vector<Entry>> entries = ReadEntries(path);
+  if (!entries) return std::nullopt;
+  for (const Entry& entry : *entries) {
+    if (Data::SameKey(entry.key, key)) return entry.value;
+  }
+  return std::nullopt;
+}
+
+bool DirectoryReachable(std::string_view path) {
+  std::optional<std::string> host = platform::HostPath(path);
+  if (!host) return false;
+  std::size_t slash = host->rfind('/');
+  if (slash == std::string::npos) return platform::DirectoryExists(".");
+  return platform::DirectoryExists(slash == 0 ? "/" : host->substr(0, slash));
+}
+
+bool Reachable(std::string_view path) {
+  if (!DirectoryReachable(path)) return false;
+  if (!platform::FileExists(path)) return !platform::DirectoryExists(path);
+  int number = platform::FreeFile();
+  bool opened = platform::Open(number, path, platform::OpenMode::kRead);
+  platform::Close(number);
+  return opened;
+}
+
+int Unreachable(std::string_view path) {
+  Say("cannot reach " + Shown(path));
+  return kUnreachable;
+}
+
+int NothingFoundAt(std::string_view path) {
+  return Reachable(path) ? kNothingFound : Unreachable(path);
+}
+
+int ChangeEnded(bool took_effect, std::string_view path) {
+  if (took_effect) return kDone;
+  Say("the change did not take effect in " + Shown(path));
+  return kUnreachable;
+}
+
+}  // namespace cli

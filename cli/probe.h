@@ -1,0 +1,51 @@
+// What kyt looks at, through the platform layer, to tell how a command ended: whether a
+// databank or file can be reached, and what a databank holds. It only reads: no trace line,
+// no file change.
+#ifndef CLI_PROBE_H_
+#define CLI_PROBE_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// One entry line of a databank, key and value without the spaces at their ends.
+struct Entry {
+  std::string key;
+  std::string value;
+};
+
+// The entries of the databank at path (a full Windows path) in the order of their lines; none
+// for an absent file; nullopt when the file is there but cannot be read.
+std::optional<std::vector<Entry>> ReadEntries(std::string_view path);
+
+// The value of the key's first line, as a reader gets it; nullopt when the key has no line or
+// the databank cannot be read.
+std::optional<std::string> FirstValue(std::string_view path, std::string_view key);
+
+// True when the drive of path is available and the directory that would hold the file exists.
+bool DirectoryReachable(std::string_view path);
+
+// True when DirectoryReachable(path) and the file, when there is one, can be opened for
+// reading.
+bool Reachable(std::string_view path);
+
+// The path followed by the host path that it names, in brackets, when that differs: what a
+// user can go and look at.
+std::string Shown(std::string_view path);
+
+// Says on standard error that path could not be reached; gives kUnreachable.
+int Unreachable(std::string_view path);
+
+// kNothingFound when path can be reached; otherwise Unreachable(path).
+int NothingFoundAt(std::string_view path);
+
+// kDone when took_effect; otherwise says on standard error that the change is not in path and
+// gives kUnreachable.
+int ChangeEnded(bool took_effect, std::string_view path);
+
+}  // namespace cli
+
+#endif  // CLI_PROBE_H_
