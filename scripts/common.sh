@@ -3,7 +3,7 @@
 # when a package is missing.
 
 PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev fonts-dejavu-core)
+          qt6-base-dev libgl-dev fonts-dejavu-core desktop-file-utils appstream dpkg-dev file)
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PATHWARDEN_BUILD:-$ROOT/build}"
 

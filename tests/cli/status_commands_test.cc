@@ -45,6 +45,21 @@ TEST_F(StatusCommandsTest, SetGetAndList) {
   EXPECT_EQ(RunKyt(box_, {"status", "get", "Editor", "ID"}).status, 1) << "nothing found";
 }
 
+// An application is listed for any key it has; a free value's key is the name, a space and
+// the value's own key, so the name is the longest known name that the key begins with.
+TEST_F(StatusCommandsTest, ListShowsEveryApplicationWithAnyKey) {
+  box_.Write("c/Temp/STATUS",
+             "Local ID=machine 7\r\n"
+             "Survey Camera ID=Survey Camera 3.0\r\n"
+             "Gauge Logger Colour Scheme=dark\r\n"
+             "Gauge Logger path=C:\\Apps\\gauge.EXE\r\n"
+             "gauge logger ID=Gauge Logger 2.4\r\n"
+             "Note\r\n");
+  EXPECT_EQ(Kyt({"status", "list"}),
+            "Survey Camera\tno\t\t\t\tSurvey Camera 3.0\n"
+            "Gauge Logger\tno\t\t\tC:\\Apps\\gauge.EXE\tGauge Logger 2.4\n");
+}
+
 TEST_F(StatusCommandsTest, EnsureStartsTheRecordedProgramOnlyWhenNotRunning) {
   box_.Write("c/Apps/tool", "#!/bin/sh\necho ran >> '" + box_.Host("ran") + "'\n");
   ::chmod(box_.Host("c/Apps/tool").c_str(), 0755);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The Debian packages: cpack -G DEB builds pathwarden and pathwarden-kyt, their dependencies
+# come from the shared libraries the programs link (the kyt package's without Qt), and both
+# programs run from the packages extracted with dpkg-deb -x.
+#
+#   deb_package_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build="$1"
+source_dir="$2"
+work="$(mktemp -d "${TMPDIR:-/tmp}/pathwarden-deb-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+window_deb=$(ls "$work"/packages/pathwarden_*.deb)
+kyt_deb=$(ls "$work"/packages/pathwarden-kyt_*.deb)
+
+window_depends="$(dpkg-deb -f "$window_deb" Depends)"
+kyt_depends="$(dpkg-deb -f "$kyt_deb" Depends)"
+[[ $window_depends == *libqt6widgets6* ]] || fail "pathwarden depends on: $window_depends"
+[[ $kyt_depends == *libstdc++6* ]] || fail "pathwarden-kyt depends on: $kyt_depends"
+[[ $kyt_depends != *qt* ]] || fail "pathwarden-kyt needs Qt: $kyt_depends"
+if dpkg-deb -c "$kyt_deb" | grep -q pathwarden/pathwarden; then fail "kyt package holds the window"; fi
+
+mkdir "$work/root"
+dpkg-deb -x "$kyt_deb" "$work/root"
+dpkg-deb -x "$window_deb" "$work/root"
+bash "$source_dir/tests/install/installed_tree_test.sh" "$build" "$work/root/usr"

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The installed tree: cmake --install into a temporary prefix (or a package extracted with
+# dpkg-deb -x, when given), then both programs run from there through their links in bin,
+# in a sandbox of their own.
+#
+#   installed_tree_test.sh BUILD_DIR [PACKAGE_ROOT]
+set -euo pipefail
+build="$1"
+work="$(mktemp -d "${TMPDIR:-/tmp}/pathwarden-install-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix="$work/prefix"
+if [ $# -ge 2 ]; then
+  prefix="$2"
+else
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+fi
+
+for file in bin/kyt bin/pathwarden lib/pathwarden/kyt lib/pathwarden/pathwarden \
+  share/man/man1/kyt.1 share/man/man1/pathwarden.1 share/bash-completion/completions/kyt \
+  share/applications/org.example.pathwarden.desktop \
+  share/icons/hicolor/scalable/apps/org.example.pathwarden.svg \
+  share/metainfo/org.example.pathwarden.metainfo.xml \
+  share/pathwarden/examples/Yard\ Lighting.Project share/doc/pathwarden/copyright \
+  share/doc/pathwarden-kyt/copyright; do
+  [ -e "$prefix/$file" ] || fail "$file is not installed"
+done
+[ "$(readlink "$prefix/bin/kyt")" = ../lib/pathwarden/kyt ] || fail "bin/kyt is no relative link"
+
+# The programs' own sandbox: drive C and the system directory inside the work directory.
+export HOME="$work/home" KYT_DRIVE_C="$work/c" KYT='C:\Temp' XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$KYT_DRIVE_C/Temp" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY KYT_DRIVE_D TEMP TMP
+
+version="$("$prefix/bin/kyt" --version)"
+[[ $version == "kyt (Pathwarden) "[0-9]* ]] || fail "kyt --version said: $version"
+[ "$("$prefix/bin/pathwarden" --version)" = "pathwarden ${version#kyt (Pathwarden) }" ] ||
+  fail "the two programs disagree on the version"
+"$prefix/bin/kyt" set 'C:\Team' Member1 Ann
+[ "$("$prefix/bin/kyt" query 'C:\Team' member1)" = Ann ] || fail "kyt query"
+"$prefix/bin/kyt" status set "Gauge Logger" ID "Gauge Logger 2.4"
+bash -c "source '$prefix/share/bash-completion/completions/kyt' && complete -p kyt" >/dev/null ||
+  fail "the completion does not load"
+
+# The window lists the projects beside its executable, in lib/pathwarden.
+cp -R "$prefix/share/pathwarden/examples/." "$prefix/lib/pathwarden/"
+QT_QPA_PLATFORM=offscreen "$prefix/bin/pathwarden" --screenshot "$work/window.png"
+[ "$(head -c 8 "$work/window.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  fail "no PNG written"
+status="$(cat "$KYT_DRIVE_C/Temp/STATUS")"
+[[ $status == *"Pathwarden path=Z:"*"\\lib\\pathwarden\\pathwarden.EXE"* ]] ||
+  fail "the window did not run from lib/pathwarden: $status"
+[[ $status == *"Pathwarden running=No"* ]] || fail "the window did not record its close"
+echo "installed tree at $prefix: both programs run"
