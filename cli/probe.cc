@@ -51,7 +51,7 @@ std::optional<std::string> FirstValue(std::string_view path, std::string_view ke
 bool DirectoryReachable(std::string_view path) {
   std::optional<std::string> host = platform::HostPath(path);
   if (!host) return false;
-  std::size_t slash = host->rfind('/');
+  std::size_t slash = host->find_last_of("/\\");
   if (slash == std::string::npos) return platform::DirectoryExists(".");
   return platform::DirectoryExists(slash == 0 ? "/" : host->substr(0, slash));
 }
