@@ -40,6 +40,13 @@ version="$("$prefix/bin/kyt" --version)"
 "$prefix/bin/kyt" set 'C:\Team' Member1 Ann
 [ "$("$prefix/bin/kyt" query 'C:\Team' member1)" = Ann ] || fail "kyt query"
 "$prefix/bin/kyt" status set "Gauge Logger" ID "Gauge Logger 2.4"
+# Every command of the help has its entry in the manual page.
+"$prefix/bin/kyt" --help | sed -n 's/^  \([a-z][a-z-]*\( [a-z]\+\)\?\)\( [A-Z[]\|  \|$\).*/\1/p' |
+  while read -r command; do
+    grep -qF -- "$command" "$prefix/share/man/man1/kyt.1" || fail "kyt(1) lacks $command"
+  done
+[ "$("$prefix/bin/kyt" --help | sed -n 's/^  \([a-z-]\+\).*/\1/p' | wc -l)" -gt 25 ] ||
+  fail "the help lists too few commands"
 bash -c "source '$prefix/share/bash-completion/completions/kyt' && complete -p kyt" >/dev/null ||
   fail "the completion does not load"
 
