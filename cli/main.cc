@@ -179,10 +179,7 @@ int Main(const std::vector<std::string>& args) {
     } else if (arg == "--trace") {
       trace = true;
     } else if (option == command.options.end()) {
-      return UsageError("unknown option " + arg +
-                            " (an argument that begins with -- goes "
-                            "after --)",
-                        name);
+      return UsageError("unknown option " + arg + " (put -- before an argument like it)", name);
     } else if (!option->takes_value) {
       invocation.options[arg] = "";
     } else if (at + 1 < args.size()) {

@@ -94,8 +94,7 @@ TEST_F(DatabankCommandsTest, WrongInputSaysWhatIsWrongInOneLineAndExitsTwo) {
       {{"--trace"}, "kyt: no command given (see 'kyt --help')\n"},
       {{"--frob", "query"}, "kyt: unknown option --frob (see 'kyt --help')\n"},
       {{"set", "C:\\x", "k", "--frob"},
-       "kyt: unknown option --frob (an argument that begins with -- goes after --) (see 'kyt "
-       "set --help')\n"},
+       "kyt: unknown option --frob (put -- before an argument like it) (see 'kyt set --help')\n"},
       {{"serial"},
        "kyt: serial needs one of: next, append, add, remove, find, index (see 'kyt serial "
        "--help')\n"},
