@@ -115,6 +115,39 @@ void CheckTrace(const std::string& log, std::optional<std::int64_t> before) {
   std::fprintf(stderr, "kyt: cannot write the trace to %s\n", Shown(log).c_str());
 }
 
+// Reads the command's arguments and options from args[at] on into invocation; --help and
+// --trace may stand among them, "--" ends the options (ended: it stood before the command).
+// kDone, or kUsageError after saying what is wrong.
+int ReadArguments(const Command& command, const std::vector<std::string>& args, std::size_t at,
+                  bool ended, Invocation* invocation, bool* help, bool* trace) {
+  for (; at < args.size(); ++at) {
+    const std::string& arg = args[at];
+    if (ended || (arg != "--" && !IsOption(arg))) {
+      invocation->args.push_back(arg);
+      continue;
+    }
+    auto option = std::find_if(command.options.begin(), command.options.end(),
+                               [&](const Option& o) { return o.name == arg; });
+    if (arg == "--") {
+      ended = true;
+    } else if (arg == "--help") {
+      *help = true;
+    } else if (arg == "--trace") {
+      *trace = true;
+    } else if (option == command.options.end()) {
+      return UsageError("unknown option " + arg + " (put -- before an argument like it)",
+                        invocation->name);
+    } else if (!option->takes_value) {
+      invocation->options[arg] = "";
+    } else if (at + 1 < args.size()) {
+      invocation->options[arg] = args[++at];
+    } else {
+      return UsageError(arg + " needs a value", invocation->name);
+    }
+  }
+  return kDone;
+}
+
 int Main(const std::vector<std::string>& args) {
   std::vector<CommandGroup> groups = AllGroups();
   bool trace = false;
@@ -164,29 +197,9 @@ int Main(const std::vector<std::string>& args) {
 
   Invocation invocation;
   invocation.name = name;
-  for (; at < args.size(); ++at) {
-    const std::string& arg = args[at];
-    if (ended || (arg != "--" && !IsOption(arg))) {
-      invocation.args.push_back(arg);
-      continue;
-    }
-    auto option = std::find_if(command.options.begin(), command.options.end(),
-                               [&](const Option& o) { return o.name == arg; });
-    if (arg == "--") {
-      ended = true;
-    } else if (arg == "--help") {
-      help = true;
-    } else if (arg == "--trace") {
-      trace = true;
-    } else if (option == command.options.end()) {
-      return UsageError("unknown option " + arg + " (put -- before an argument like it)", name);
-    } else if (!option->takes_value) {
-      invocation.options[arg] = "";
-    } else if (at + 1 < args.size()) {
-      invocation.options[arg] = args[++at];
-    } else {
-      return UsageError(arg + " needs a value", name);
-    }
+  if (int status = ReadArguments(command, args, at, ended, &invocation, &help, &trace);
+      status != kDone) {
+    return status;
   }
   if (help) return PrintHelpOf({&command});
 
