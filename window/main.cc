@@ -1,12 +1,14 @@
 // The program: creates the window, runs its start-up and hands over to the event loop.
 // With --screenshot FILE it instead renders the window, once its first project is
-// selected, to FILE as PNG and closes it. --version needs no display.
+// selected, to FILE as PNG and closes it. --version needs no display. A session ended by a
+// signal closes the window as well, and the program exits with 128 + the signal's number.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QPixmap>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/widgets/session_end.h"
 #include "window/window.h"
 
 int main(int argc, char** argv) {
@@ -29,9 +31,15 @@ int main(int argc, char** argv) {
   parser.addOption(screenshot);
   parser.process(application);
 
+  // From here on SIGTERM, SIGHUP and SIGINT close the window as the user does, Unload and all.
+  platform::SessionEnd session_end;
   window::Window window;
+  QObject::connect(&session_end, &platform::SessionEnd::Ended, &window, &QWidget::close);
   window.Load();
-  if (!parser.isSet(screenshot)) return application.exec();
+  if (!parser.isSet(screenshot)) {
+    // A signal during Load has closed the window already; then there is nothing to wait for.
+    return session_end.ExitStatus(session_end.Signal() == 0 ? application.exec() : 0);
+  }
 
   const QString file = parser.value(screenshot);
   QCoreApplication::processEvents();

@@ -3,7 +3,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/widgets/check_box.h"
 #include "platform/widgets/file_list.h"
 #include "platform/widgets/filled_rectangle.h"
+#include "platform/widgets/frame.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/option_buttons.h"
 #include "platform/widgets/text_box.h"
@@ -28,8 +28,8 @@ constexpr int kTwipsPerInch = 1440;
 // Twips at dpi dots per inch, to the nearest whole pixel.
 int Pixels(int twips, int dpi) { return (twips * dpi + kTwipsPerInch / 2) / kTwipsPerInch; }
 
-QGroupBox* NewFrame(const char* name, const char* title, QWidget* parent) {
-  auto* frame = new QGroupBox(QString::fromLatin1(title), parent);
+platform::Frame* NewFrame(const char* name, const char* title, QWidget* parent) {
+  auto* frame = new platform::Frame(QString::fromLatin1(title), parent);
   frame->setObjectName(QString::fromLatin1(name));
   return frame;
 }

@@ -15,7 +15,6 @@
 #include <string_view>
 
 class QCloseEvent;
-class QGroupBox;
 class QListWidget;
 class QPushButton;
 
@@ -23,6 +22,7 @@ namespace platform {
 class CheckBox;
 class FileList;
 class FilledRectangle;
+class Frame;
 class Label;
 class OptionButtonArray;
 class TextBox;
@@ -81,10 +81,10 @@ class Window : public QWidget {
   // Shows no application: no verdict, no tooltip, no status text.
   void ClearApplicationPanel();
 
-  QGroupBox* frame1_ = nullptr;
-  QGroupBox* frame2_ = nullptr;
-  QGroupBox* frame3_ = nullptr;
-  QGroupBox* frame4_ = nullptr;
+  platform::Frame* frame1_ = nullptr;
+  platform::Frame* frame2_ = nullptr;
+  platform::Frame* frame3_ = nullptr;
+  platform::Frame* frame4_ = nullptr;
   platform::FileList* project_list_ = nullptr;
   std::array<platform::CheckBox*, kRows> over_check_{};
   platform::OptionButtonArray* over_point_ = nullptr;

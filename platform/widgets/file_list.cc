@@ -1,5 +1,6 @@
 #include "platform/widgets/file_list.h"
 
+#include <QMouseEvent>
 #include <optional>
 
 #include "platform/files.h"
@@ -51,6 +52,15 @@ bool FileList::SelectItem(int index) {
   quiet_ = false;
   emit Click();
   return true;
+}
+
+void FileList::mousePressEvent(QMouseEvent* event) {
+  // A press on the item that is already selected changes no selection, yet it is the user's
+  // click on that item all the same: an application updated since can be looked at again.
+  QListWidgetItem* pressed = itemAt(event->position().toPoint());
+  const bool was_selected = pressed != nullptr && pressed->isSelected();
+  QListWidget::mousePressEvent(event);
+  if (was_selected && event->button() == Qt::LeftButton && pressed->isSelected()) emit Click();
 }
 
 void FileList::OnSelectionChanged() {

@@ -46,8 +46,12 @@ class FileList : public QListWidget {
   bool SelectItem(int index);
 
  signals:
-  // The user chose an item (by mouse or keyboard), or SelectItem selected one.
+  // The user chose an item (by mouse or keyboard) or clicked on one, also on the item that
+  // was already selected, or SelectItem selected one.
   void Click();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void OnSelectionChanged();

@@ -27,6 +27,10 @@ class Label : public QLabel {
   std::string tool_tip_;
 };
 
+// Markup that shows text exactly as it stands, spaces included, and lets a line wrap only
+// at a space.
+QString MarkupShowingText(const QString& text);
+
 }  // namespace platform
 
 #endif  // PLATFORM_WIDGETS_LABEL_H_

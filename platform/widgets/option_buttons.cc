@@ -14,6 +14,8 @@ void OptionButton::SetCaption(std::string_view caption) {
   setText(CaptionText(caption));
 }
 
+bool OptionButton::hitButton(const QPoint& point) const { return rect().contains(point); }
+
 void OptionButton::nextCheckState() { setChecked(true); }
 
 OptionButtonArray::OptionButtonArray(int count, QWidget* parent) : QObject(parent) {

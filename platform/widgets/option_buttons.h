@@ -11,7 +11,8 @@
 
 namespace platform {
 
-// One option button. A pick of the user's always leaves it on, also when it was on.
+// One option button. A click anywhere on its area picks it, also where no caption stands,
+// and a pick of the user's always leaves it on, also when it was on.
 class OptionButton : public QRadioButton {
   Q_OBJECT
 
@@ -23,6 +24,7 @@ class OptionButton : public QRadioButton {
   const std::string& Caption() const { return caption_; }
 
  protected:
+  bool hitButton(const QPoint& point) const override;
   void nextCheckState() override;
 
  private:

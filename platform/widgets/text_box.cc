@@ -1,5 +1,6 @@
 #include "platform/widgets/text_box.h"
 
+#include <QStringDecoder>
 #include <QTextCursor>
 #include <algorithm>
 
@@ -8,12 +9,38 @@
 namespace platform {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The number of bytes in the UTF-8 sequence that lead opens, in text known to be valid.
 std::size_t SequenceLength(unsigned char lead) {
   if (lead < 0x80) return 1;
   if (lead < 0xE0) return 2;
   if (lead < 0xF0) return 3;
   return 4;
+}
+
+// The number of bytes of the line end that begins at byte, 0 when none does. CR LF, a lone
+// LF and a lone CR each end a line, and so do CRs before CR LF (CR CR LF is what some
+// editors write): each of them shows as one line break. lone_until carries from call to
+// call the end of a run of CRs that no LF follows, so that a long run is scanned once.
+std::size_t LineEndLength(std::string_view text, std::size_t byte, std::size_t& lone_until) {
+  if (text[byte] == '\n') return 1;
+  if (text[byte] != '\r') return 0;
+  if (byte < lone_until) return 1;
+  std::size_t end = byte;
+  while (end < text.size() && text[end] == '\r') ++end;
+  if (end < text.size() && text[end] == '\n') return end + 1 - byte;
+  lone_until = end;
+  return 1;
+}
+
+// The text decoded so that every byte, the byte-order mark included, has its place in the
+// result: a UTF-8 sequence gives one or two UTF-16 units, a Latin-1 byte one.
+QString DecodedInStep(std::string_view text, bool utf8) {
+  const QByteArrayView bytes(text.data(), static_cast<qsizetype>(text.size()));
+  if (!utf8) return QString::fromLatin1(bytes);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return decoder.decode(bytes);
 }
 
 }  // namespace
@@ -32,29 +59,28 @@ void TextBox::SetText(std::string_view text) {
   text_ = text;
   ++revision_;
   const bool utf8 = IsValidUtf8(text);
-  const QString decoded = DisplayText(text);
-  // The screen shows CR LF as one line break; every other character stands for itself.
+  const QString decoded = DecodedInStep(text, utf8);
+  // A UTF-8 text may open with a byte-order mark, as editors on Windows write it: it marks
+  // the encoding and is no part of the text, so it takes no place on the screen.
+  const std::size_t mark = utf8 && text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   QString screen;
   screen.reserve(decoded.size());
   screen_of_byte_.assign(text.size() + 1, 0);
   byte_of_screen_.clear();
   byte_of_screen_.reserve(static_cast<std::size_t>(decoded.size()) + 1);
-  std::size_t byte = 0;
-  qsizetype unit = 0;
+  std::size_t byte = mark;
+  qsizetype unit = mark == 0 ? 0 : 1;
+  std::size_t lone_until = 0;
   while (byte < text.size()) {
     const int here = static_cast<int>(screen.size());
-    std::size_t bytes = 1;
-    qsizetype units = 1;
-    if (text[byte] == '\r' && byte + 1 < text.size() && text[byte + 1] == '\n') {
-      bytes = 2;
-      units = 2;
+    std::size_t bytes = LineEndLength(text, byte, lone_until);
+    qsizetype units = static_cast<qsizetype>(bytes);
+    if (bytes != 0) {
       screen.append(QLatin1Char('\n'));
       byte_of_screen_.push_back(static_cast<int>(byte));
     } else {
-      if (utf8) {
-        bytes = SequenceLength(static_cast<unsigned char>(text[byte]));
-        units = bytes == 4 ? 2 : 1;  // a surrogate pair
-      }
+      bytes = utf8 ? SequenceLength(static_cast<unsigned char>(text[byte])) : 1;
+      units = bytes == 4 ? 2 : 1;  // a surrogate pair
       for (qsizetype k = 0; k < units; ++k) {
         screen.append(decoded[unit + k]);
         byte_of_screen_.push_back(static_cast<int>(byte));

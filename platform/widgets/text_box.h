@@ -2,8 +2,10 @@
 //
 // The box keeps its text exactly as set, as bytes, and counts positions in those bytes,
 // the system's characters: CR LF counts as two. On screen the text is decoded (UTF-8 when
-// valid, else Latin-1) and CR LF is one line break, so the box maps its byte positions to
-// the screen and back; the selection that the code sets reads back exactly as set.
+// valid, else Latin-1), a UTF-8 byte-order mark at its start takes no place, and each line
+// end (CR LF, LF, a lone CR, CRs before CR LF) is one line break, so the box maps its byte
+// positions to the screen and back; the selection that the code sets reads back exactly as
+// set.
 #ifndef PLATFORM_WIDGETS_TEXT_BOX_H_
 #define PLATFORM_WIDGETS_TEXT_BOX_H_
 

@@ -153,29 +153,55 @@ class OverviewTest : public QObject {
     QTest::addColumn<QString>("caption");    // "" for no item text
     QTest::addColumn<int>("start");
     QTest::addColumn<QByteArray>("selected");
+    QTest::addColumn<QString>("highlighted");  // what the screen shows selected
+    const QString kBreak = QChar(QChar::ParagraphSeparator);
     QTest::newRow("item line and the next")
         << QByteArray("Intro\r\nFoundations\r\n  Slab poured.\r\nNext\r\n") << "Foundations" << 7
-        << QByteArray("Foundations\r\n  Slab poured.\r");
+        << QByteArray("Foundations\r\n  Slab poured.\r")
+        << "Foundations" + kBreak + "  Slab poured.";
     QTest::newRow("other letter case")
         << QByteArray("Intro\r\nFOUNDATIONS done\r\nx\r\n") << "foundations" << 7
-        << QByteArray("FOUNDATIONS done\r\nx\r");
-    QTest::newRow("first of two places")
-        << QByteArray("a Roof\r\nb\r\nRoof\r\nc\r\n") << "Roof" << 2 << QByteArray("Roof\r\nb\r");
+        << QByteArray("FOUNDATIONS done\r\nx\r") << "FOUNDATIONS done" + kBreak + "x";
+    QTest::newRow("first of two places") << QByteArray("a Roof\r\nb\r\nRoof\r\nc\r\n") << "Roof"
+                                         << 2 << QByteArray("Roof\r\nb\r") << "Roof" + kBreak + "b";
+    QTest::newRow("spaces around the item") << QByteArray("a\r\nx  roof \r\nb\r\n") << "Roof" << 6
+                                            << QByteArray("roof \r\nb\r") << "roof " + kBreak + "b";
     QTest::newRow("empty caption matches at once")
-        << QByteArray("a\r\nbb\r\nccc\r\n") << "" << 0 << QByteArray("a\r\nbb\r");
+        << QByteArray("a\r\nbb\r\nccc\r\n") << "" << 0 << QByteArray("a\r\nbb\r")
+        << "a" + kBreak + "bb";
     QTest::newRow("item on the last line")
-        << QByteArray("a\r\nFoundations\r\n") << "Foundations" << 3 << QByteArray();
-    QTest::newRow("no line break follows") << QByteArray("N/A") << "N/A" << 0 << QByteArray();
-    QTest::newRow("positions count bytes") << QByteArray(
-                                                  "\xc3\x9c"
-                                                  "berblick\r\nRoof\r\nx\r\n")
-                                           << "Roof" << 12 << QByteArray("Roof\r\nx\r");
+        << QByteArray("a\r\nFoundations\r\n") << "Foundations" << 3 << QByteArray() << "";
+    QTest::newRow("no line break follows") << QByteArray("N/A") << "N/A" << 0 << QByteArray() << "";
+    QTest::newRow("positions count bytes")
+        << QByteArray(
+               "\xc3\x9c"
+               "berblick\r\nRoof\r\nx\r\n")
+        << "Roof" << 12 << QByteArray("Roof\r\nx\r") << "Roof" + kBreak + "x";
+    // Files as editors on Windows save them: a byte-order mark first, or CR CR LF line ends.
+    QTest::newRow("byte-order mark")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "Intro\r\nRoof\r\nTiles\r\nend\r\n")
+        << "Roof" << 10 << QByteArray("Roof\r\nTiles\r") << "Roof" + kBreak + "Tiles";
+    QTest::newRow("byte-order mark, item first")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "Roof\r\nx\r\n")
+        << "Roof" << 3 << QByteArray("Roof\r\nx\r") << "Roof" + kBreak + "x";
+    QTest::newRow("CR CR LF line ends")
+        << QByteArray("a\r\r\nb\r\r\nRoof\r\r\nTiles\r\r\nend\r\n") << "Roof" << 8
+        << QByteArray("Roof\r\r\nTiles\r\r") << "Roof" + kBreak + "Tiles";
+    // Read from "a\nRoof\rTiles\r\r\nend\r\n": the LF becomes CR LF, the lone CR stays.
+    QTest::newRow("LF, lone CR and CR CR LF")
+        << QByteArray("a\r\nRoof\rTiles\r\r\nend\r\n") << "Roof" << 3
+        << QByteArray("Roof\rTiles\r\r\nend\r") << "Roof" + kBreak + "Tiles" + kBreak + "end";
   }
   void pickSelectsThePassage() {
     QFETCH(QByteArray, status);
     QFETCH(QString, caption);
     QFETCH(int, start);
     QFETCH(QByteArray, selected);
+    QFETCH(QString, highlighted);
     const bool has_status = status != "N/A";
     h_->WriteProject("Alpha", {{caption.toStdString(), "DONE"}, {"Other", "DONE"}},
                      has_status ? status.constData() : nullptr);
@@ -187,6 +213,7 @@ class OverviewTest : public QObject {
     QCOMPARE(box->SelectionLength(), int(selected.size()));
     QCOMPARE(box->Text().substr(std::size_t(start), std::size_t(selected.size())),
              selected.toStdString());
+    QCOMPARE(box->textCursor().selectedText(), highlighted);
     QVERIFY(box->hasFocus());
     QCOMPARE(int(Declarations::OverviewSelected), 1);
   }

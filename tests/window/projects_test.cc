@@ -1,7 +1,9 @@
 // Choosing a project and an application: the project switch, the status texts, the
 // version verdicts, and a project without a folder or without applications.
 #include <QTest>
+#include <QTextCursor>
 
+#include "status/status.h"
 #include "tests/window/window_harness.h"
 #include "window/declarations.h"
 
@@ -82,6 +84,46 @@ class ProjectsTest : public QObject {
     h_->WriteProject("Alpha", NumberedItems(1), exists ? file.constData() : nullptr);
     h_->Start();
     QCOMPARE(h_->ProjectStatus()->Text(), shown.toStdString());
+  }
+
+  void statusTextsWithAByteOrderMarkShowTheTextAfterIt() {
+    const char kMarked[] =
+        "\xEF\xBB\xBF"
+        "one\r\ntwo\r\n";
+    h_->WriteProject("Alpha", NumberedItems(1), kMarked);
+    h_->WriteBesideProgram("Alpha/Editor.app", Lines({"Version=Editor 2.0"}));
+    h_->WriteBesideProgram("Alpha/Editor.txt", kMarked);
+    h_->Start();
+    for (platform::TextBox* box : {h_->ProjectStatus(), h_->AppStatus()}) {
+      QCOMPARE(box->Text(), std::string(kMarked));  // the bytes as read, mark and all
+      QCOMPARE(box->toPlainText(), QStringLiteral("one\ntwo\n"));
+      QVERIFY(box->SetSelectionStart(8));
+      QVERIFY(box->SetSelectionLength(3));
+      QCOMPARE(box->textCursor().selectedText(), QStringLiteral("two"));
+    }
+  }
+
+  void clickingTheChosenItemAgainShowsItAfresh() {
+    h_->WriteProject("Alpha", NumberedItems(1), "before\r\n");
+    h_->WriteBesideProgram("Alpha/Editor.app", Lines({"Version=Editor 2.0"}));
+    h_->WriteBesideProgram("Alpha/Viewer.app", Lines({"Version=Viewer 1.0"}));
+    h_->sandbox().Write("c/Temp/STATUS", Lines({"Editor ID=Editor 1.0"}));
+    h_->Start();
+    QCOMPARE(h_->UpToDate()->Caption(), std::string("UPDATE REQUIRED"));
+
+    // The user updates Editor, which records its new identification, and clicks it again.
+    STATUS::SetStatusValue("Editor", "ID", "Editor 2.0");
+    h_->WriteBesideProgram("Alpha/Editor.txt", Lines({"updated"}));
+    h_->ClickApplication(0);
+    QCOMPARE(h_->AppList()->SelectedFileName(), std::string("Editor.app"));
+    QCOMPARE(h_->UpToDate()->Caption(), std::string("Up to date OK."));
+    QCOMPARE(h_->AppStatus()->Text(), std::string("updated\r\n"));
+
+    // The same for the project that is shown: its status file changed on disk.
+    h_->WriteBesideProgram("Alpha/Project status.txt", Lines({"after"}));
+    h_->ClickProject(0);
+    QCOMPARE(h_->ProjectList()->SelectedFileName(), std::string("Alpha.Project"));
+    QCOMPARE(h_->ProjectStatus()->Text(), std::string("after\r\n"));
   }
 
   void projectWithoutFolderShowsNoOtherProjectsData() {

@@ -1,8 +1,14 @@
 // The window's layout, its start-up and its shutdown.
+#include <signal.h>
+
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QListWidget>
+#include <QProcess>
 #include <QTest>
+
+#include "platform/widgets/frame.h"
 
 #include "status/status.h"
 #include "tests/window/window_harness.h"
@@ -36,9 +42,9 @@ class StartupTest : public QObject {
       QTest::newRow(name) << QString::fromLatin1(kind) << QString::fromLatin1(container)
                           << QRect(left, top, width, height);
     };
-    row("Frame2", "QGroupBox", "Window", 0, 0, 9612, 1212);
+    row("Frame2", "platform::Frame", "Window", 0, 0, 9612, 1212);
     row("ProjectList", "platform::FileList", "Frame2", 120, 240, 9372, 840);
-    row("Frame1", "QGroupBox", "Window", 0, 1320, 5172, 1812);
+    row("Frame1", "platform::Frame", "Window", 0, 1320, 5172, 1812);
     for (int i = 0; i < 4; ++i) {
       const QByteArray check = "OverCheck" + QByteArray::number(i);
       const QByteArray point = "OverPoint" + QByteArray::number(i);
@@ -48,9 +54,9 @@ class StartupTest : public QObject {
     row("OverUp", "QPushButton", "Frame1", 4440, 240, 612, 372);
     row("Shape1", "platform::FilledRectangle", "Frame1", 4440, 600, 612, 732);
     row("OverDown", "QPushButton", "Frame1", 4440, 1320, 612, 372);
-    row("Frame3", "QGroupBox", "Window", 0, 3240, 5172, 1932);
+    row("Frame3", "platform::Frame", "Window", 0, 3240, 5172, 1932);
     row("ProjectStatus", "platform::TextBox", "Frame3", 120, 240, 4932, 1572);
-    row("Frame4", "QGroupBox", "Window", 5280, 1320, 4332, 3852);
+    row("Frame4", "platform::Frame", "Window", 5280, 1320, 4332, 3852);
     row("AppList", "platform::FileList", "Frame4", 120, 240, 4092, 1032);
     row("UpToDate", "platform::Label", "Frame4", 2040, 1320, 2172, 252);
     row("Label1", "platform::Label", "Frame4", 120, 1440, 2292, 252);
@@ -120,6 +126,25 @@ class StartupTest : public QObject {
     const QImage image = shape->grab().toImage();
     for (const QPoint& point : {QPoint(0, 0), image.rect().center(), image.rect().bottomRight()}) {
       QCOMPARE(image.pixelColor(point), QColor(224, 224, 224));
+    }
+  }
+
+  void controlsLieInsideTheirFrameLine() {
+    window::Window& window = h_->Start();
+    const QList<platform::Frame*> frames = window.findChildren<platform::Frame*>();
+    QCOMPARE(frames.size(), 4);
+    for (platform::Frame* frame : frames) {
+      const QRect border = frame->BorderRect();
+      const int line = platform::Frame::kLineWidth;
+      const QRect inside = border.adjusted(line, line, -line, -line);
+      for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QVERIFY2(inside.contains(control->geometry()), qPrintable(control->objectName()));
+      }
+      // The line stands where the frame says, beside its title, with background above it.
+      const QImage image = frame->grab().toImage();
+      const int x = frame->TitleRect().right() + 12;
+      QVERIFY2(image.pixelColor(x, border.top()) != image.pixelColor(x, border.top() - 2),
+               qPrintable(frame->objectName()));
     }
   }
 
@@ -211,6 +236,47 @@ class StartupTest : public QObject {
     QVERIFY(window.isVisible());
     QCOMPARE(h_->ProjectStatus()->Text(), std::string("Alpha status\r\n"));
     QCOMPARE(h_->Captions(), (std::vector<std::string>{"Item 1", "Item 2", "", ""}));
+  }
+
+  void sessionEndByASignalRecordsThatTheProgramNoLongerRuns_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM, the desktop session ends") << SIGTERM;
+    QTest::newRow("SIGHUP, the terminal is closed") << SIGHUP;
+    QTest::newRow("SIGINT, Ctrl-C") << SIGINT;
+  }
+  void sessionEndByASignalRecordsThatTheProgramNoLongerRuns() {
+    QFETCH(int, signal);
+    h_->WriteProject("Alpha", window_test::NumberedItems(2), "Alpha status\r\n");
+    sandbox::Sandbox& box = h_->sandbox();
+    // The real program in C:\Program, on the offscreen platform, in the sandbox's drives.
+    const QString program = QString::fromStdString(box.Host("c/Program/pathwarden"));
+    QVERIFY(QFile::copy(QStringLiteral(PATHWARDEN_BINARY), program));
+    box.MakeDirectory("home");
+    QProcessEnvironment environment;
+    environment.insert("HOME", QString::fromStdString(box.Host("home")));
+    for (const auto& [name, value] : box.backend().environment) {
+      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    }
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(box.Host("work")));
+    process.start(program, {});
+    QVERIFY(process.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(h_->StatusDatabank().find("Pathwarden ID=") != std::string::npos,
+                             10000);
+    QVERIFY(h_->StatusDatabank().find("Pathwarden running=Yes\r\n") != std::string::npos);
+
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signal);
+    const std::string databank = h_->StatusDatabank();
+    QVERIFY2(databank.ends_with("Pathwarden running=No\r\n"), databank.c_str());
+    QVERIFY(databank.find("running=Yes") == std::string::npos);
+    QVERIFY(databank.find("Pathwarden ID='Pathwarden' KYT Project manager v100\r\n") !=
+            std::string::npos);
   }
 
   void closingRecordsThatTheProgramNoLongerRuns() {

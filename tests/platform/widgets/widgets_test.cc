@@ -1,9 +1,14 @@
 // The toolkit widgets: the file list's directory, selection and Click; the locked text
 // box's exact text and its selection counted in the text's bytes; the option buttons'
 // group; the three-state check box; labels; the decoding of texts for the screen.
+#include <signal.h>
+
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <memory>
 
 #include "platform/widgets/check_box.h"
@@ -11,6 +16,7 @@
 #include "platform/widgets/file_list.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/option_buttons.h"
+#include "platform/widgets/session_end.h"
 #include "platform/widgets/text_box.h"
 #include "tests/support/qtest_strings.h"
 #include "tests/support/sandbox.h"
@@ -132,6 +138,33 @@ class WidgetsTest : public QObject {
     QCOMPARE(list.SelectedFileName(), std::string("b.app"));
   }
 
+  void everyClickOnAnItemRaisesClick() {
+    platform::FileList list;
+    list.SetPattern("*.app");
+    QVERIFY(list.SetDirectory("C:\\Program\\P"));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(list.SelectItem(0));
+    QSignalSpy clicks(&list, &platform::FileList::Click);
+    const auto click = [&](QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, at);
+    };
+    const QPoint first = list.visualItemRect(list.item(0)).center();
+    const QPoint second = list.visualItemRect(list.item(1)).center();
+
+    click(first);  // the item that is selected already
+    QCOMPARE(clicks.count(), 1);
+    click(second);  // another item: one Click, not one for the press and one for the choice
+    QCOMPARE(clicks.count(), 2);
+    QCOMPARE(list.SelectedFileName(), std::string("b.app"));
+    click(second);
+    QCOMPARE(clicks.count(), 3);
+    click(QPoint(second.x(), list.viewport()->height() - 2));  // below the items
+    QCOMPARE(clicks.count(), 3);
+    QTest::keyClick(&list, Qt::Key_Up);
+    QCOMPARE(clicks.count(), 4);
+  }
+
   void textBoxKeepsTextExactly_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("shown");
@@ -146,6 +179,16 @@ class WidgetsTest : public QObject {
                                     "e")
                              << QStringLiteral("Grüße");
     QTest::newRow("tab") << QByteArray("a\tb") << QStringLiteral("a\tb");
+    QTest::newRow("byte-order mark") << QByteArray(
+                                            "\xEF\xBB\xBF"
+                                            "ab\r\ncd\r\n")
+                                     << QStringLiteral("ab\ncd\n");
+    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("mark in Latin-1 text")
+        << QByteArray("\xEF\xBB\xBF\xFC") << QStringLiteral("\u00EF\u00BB\u00BF\u00FC");
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb\r\r\n") << QStringLiteral("a\nb\n");
+    QTest::newRow("lone LF, lone CR, CR CR CR LF")
+        << QByteArray("a\nb\rc\r\r\r\nd\r\r") << QStringLiteral("a\nb\nc\nd\n\n");
   }
   void textBoxKeepsTextExactly() {
     QFETCH(QByteArray, text);
@@ -178,6 +221,19 @@ class WidgetsTest : public QObject {
                                           "e")
                                    << 2 << 2 << QStringLiteral("üß");
     QTest::newRow("at the end") << QByteArray("abc") << 3 << 0 << QString();
+    const QByteArray marked(
+        "\xEF\xBB\xBF"
+        "ab\r\ncd\r\n");
+    QTest::newRow("after a byte-order mark") << marked << 7 << 2 << QStringLiteral("cd");
+    QTest::newRow("from inside the mark") << marked << 1 << 4 << QStringLiteral("ab");
+    QTest::newRow("the mark alone") << marked << 0 << 3 << QString();
+    const QByteArray doubled("ab\r\r\ncd\r\r\nef\r\n");
+    QTest::newRow("after two CR CR LF") << doubled << 10 << 2 << QStringLiteral("ef");
+    QTest::newRow("passage over CR CR LF")
+        << doubled << 0 << 9 << QStringLiteral("ab") + kBreak + QStringLiteral("cd");
+    QTest::newRow("mixed line ends") << QByteArray("a\nb\rc\r\r\nd\r\ne") << 2 << 9
+                                     << QStringLiteral("b") + kBreak + QStringLiteral("c") +
+                                            kBreak + QStringLiteral("d") + kBreak;
   }
   void selectionCountsBytes() {
     QFETCH(QByteArray, text);
@@ -241,6 +297,30 @@ class WidgetsTest : public QObject {
     QCOMPARE(box.SelectionLength(), 5);
   }
 
+  void userSelectionAfterMarkAndCrCrLfReadsBackInBytes() {
+    platform::TextBox box;
+    box.SetText(
+        "\xEF\xBB\xBF"
+        "ab\r\r\ncd");
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(box.SelectionStart(), 10);
+    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(box.SelectionStart(), 8);
+    QCOMPARE(box.SelectionLength(), 2);
+    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);  // over the line end, CRs and all
+    QCOMPARE(box.SelectionStart(), 5);
+    QCOMPARE(box.SelectionLength(), 5);
+    QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(box.SelectionStart(), 3);  // the text begins after the mark
+    QCOMPARE(box.SelectionLength(), 7);
+    QCOMPARE(box.textCursor().selectedText(),
+             QStringLiteral("ab") + QChar(QChar::ParagraphSeparator) + QStringLiteral("cd"));
+  }
+
   void userCannotEdit() {
     platform::TextBox box;
     box.SetText("locked\r\n");
@@ -287,6 +367,67 @@ class WidgetsTest : public QObject {
     QVERIFY(buttons.Value(3));
   }
 
+  void aClickAnywhereOnTheButtonPicksIt_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("x");
+    QTest::newRow("empty caption, far right") << "" << 195;
+    QTest::newRow("short caption, blank part") << "Roof" << 150;
+    QTest::newRow("on the caption") << "Roof" << 30;
+  }
+  void aClickAnywhereOnTheButtonPicksIt() {
+    QFETCH(QString, caption);
+    QFETCH(int, x);
+    QWidget parent;
+    platform::OptionButtonArray buttons(2, &parent);
+    for (int i = 0; i < 2; ++i) buttons.Button(i)->setGeometry(0, 30 * i, 200, 25);
+    QVERIFY(buttons.SetCaption(1, caption.toStdString()));
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QSignalSpy clicks(&buttons, &platform::OptionButtonArray::Click);
+    QTest::mouseClick(buttons.Button(1), Qt::LeftButton, {}, QPoint(x, 12));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.at(0).at(0).toInt(), 1);
+    QVERIFY(buttons.Value(1));
+  }
+
+  void markupLikeTooltipsWrapOnlyAtSpaces_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("version with hyphen and slash")
+        << QStringLiteral("You need version '<b>2.0-beta/3-rc-1</b> (x86-64)'");
+    QTest::newRow("runs of spaces") << QStringLiteral("You need version '<b>a  b</b>'");
+    QTest::newRow("one long token")
+        << QStringLiteral("You need version '<i>x</i>-a-b-c-d-e-f-g-h'");
+  }
+  void markupLikeTooltipsWrapOnlyAtSpaces() {
+    QFETCH(QString, text);
+    platform::Label label;
+    label.SetToolTipText(text.toStdString());
+    QCOMPARE(label.ToolTipText(), text.toStdString());
+    QVERIFY(Qt::mightBeRichText(label.toolTip()));
+    // Laid out as a tooltip lays out markup, in a width of a few characters.
+    QTextDocument document;
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(wrap);
+    document.setHtml(label.toolTip());
+    document.setTextWidth(QFontMetricsF(document.defaultFont()).horizontalAdvance("x") * 6);
+    document.size();  // lays the text out
+    const QString shown = document.toPlainText();
+    QCOMPARE(QString(shown).remove(QChar(0x2060)), text);  // shown as it stands
+    int lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+      QTextLayout* layout = block.layout();
+      for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const QChar last = block.text().at(line.textStart() + line.textLength() - 1);
+        QVERIFY2(last == QLatin1Char(' '),
+                 qPrintable(block.text().mid(line.textStart(), line.textLength())));
+      }
+      lines += layout->lineCount();
+    }
+    QVERIFY(lines > 1);  // it did wrap
+  }
+
   void captionsKeepTheirBytes() {
     QWidget parent;
     platform::OptionButtonArray buttons(4, &parent);
@@ -304,6 +445,21 @@ class WidgetsTest : public QObject {
     QCOMPARE(label.toolTip(), QStringLiteral("You need version 'Editor 2.0'"));
     label.SetToolTipText("");
     QVERIFY(label.toolTip().isEmpty());
+  }
+
+  void sessionEndTurnsASignalIntoAnEvent() {
+    platform::SessionEnd session_end;
+    QSignalSpy ended(&session_end, &platform::SessionEnd::Ended);
+    QCOMPARE(session_end.ExitStatus(3), 3);
+    QCOMPARE(::raise(SIGHUP), 0);  // the default action would end the test program
+    QCOMPARE(ended.count(), 0);    // nothing runs in the handler but the pipe's write
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(session_end.Signal(), SIGHUP);
+    QCOMPARE(session_end.ExitStatus(0), 128 + SIGHUP);
+    QCOMPARE(::raise(SIGTERM), 0);  // once ended, further signals change nothing
+    QTest::qWait(50);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(session_end.Signal(), SIGHUP);
   }
 
   void checkBoxHasThreeValues() {
