@@ -1,7 +1,9 @@
 // The overview panel: four rows of the current project's overview items, scrolled by Up
 // and Down, and the search for the passage of a picked item in the project status text.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/widgets/option_buttons.h"
 #include "platform/widgets/text_box.h"
 #include "window/declarations.h"
+#include "window/passage.h"
 #include "window/window.h"
 
 namespace window {
@@ -31,10 +34,12 @@ int CheckValue(std::string_view state_word) {
   return 0;
 }
 
-// True when a line break (CR LF) stands at position p (from 1) of text.
-bool LineBreakAt(std::string_view text, std::size_t p) {
-  return platform::Middle(text, static_cast<std::int64_t>(p), 2) == "\r\n";
-}
+// How much the passage search scans between two looks at the clock: positions times the
+// bytes compared at each, small enough to take well under a millisecond.
+constexpr std::size_t kScanWork = std::size_t{1} << 16;
+
+// How long, in milliseconds, the passage search scans before it lets pending events run.
+constexpr qint64 kEventInterval = 5;
 
 bool FitsInt16(int value) {
   return value >= std::numeric_limits<std::int16_t>::min() &&
@@ -80,41 +85,51 @@ void Window::OverPointClick(int index) {
 
 void Window::SelectPassage(int index) {
   // The passage runs from the first place where the row's caption stands (case and outer
-  // spaces aside) to the CR of the line break that ends the following line. Pending events
-  // run after every position, so other handlers may run in the middle: when one of them
+  // spaces aside) to the CR of the line break that ends the following line. The scans run
+  // a span of positions at a time; pending events run every few milliseconds and whenever
+  // the search moves on a state, so other handlers may run in the middle. When one of them
   // replaces the text, or moves the selection start past the position reached, the search
-  // has nothing sound left to select and ends.
+  // has nothing sound left to select and ends. A scroll may give the row a new caption,
+  // which the search goes on with.
   const std::uint64_t revision = project_status_->Revision();
-  const std::size_t length = project_status_->Text().size();
-  enum { kFindCaption, kFindFirstBreak, kFindSecondBreak, kDone } state = kFindCaption;
-  for (std::size_t p = 1; p <= length && state != kDone; ++p) {
-    const std::string& text = project_status_->Text();
-    switch (state) {
-      case kFindCaption: {
-        const std::string caption = over_point_->Caption(index);
-        const auto part = platform::Middle(text, static_cast<std::int64_t>(p),
-                                           static_cast<std::int64_t>(caption.size()));
-        if (part && platform::EqualsIgnoreCase(platform::Trim(*part), platform::Trim(caption))) {
-          project_status_->SetSelectionStart(static_cast<int>(p) - 1);
+  const std::string& text = project_status_->Text();
+  const std::size_t length = text.size();
+  std::string caption = over_point_->Caption(index);
+  CaptionPattern pattern(caption);
+  enum { kFindCaption, kFindFirstBreak, kFindSecondBreak } state = kFindCaption;
+  QElapsedTimer since_events;
+  since_events.start();
+  std::size_t i = 0;  // the next position to handle, counted from 0
+  while (i < length) {
+    const std::size_t span =
+        state == kFindCaption ? kScanWork / (pattern.length + 1) + 1 : kScanWork;
+    const std::size_t to = std::min(length, i + span);
+    const std::optional<std::size_t> found =
+        state == kFindCaption ? FindCaption(text, pattern, i, to) : FindLineBreak(text, i, to);
+    i = found.value_or(to);
+    if (found) {
+      const int position = static_cast<int>(i) + 1;  // the CR's position from 1, in the states
+      switch (state) {
+        case kFindCaption:
+          project_status_->SetSelectionStart(position - 1);
           state = kFindFirstBreak;
-        }
-        break;
+          break;
+        case kFindFirstBreak:
+          state = kFindSecondBreak;
+          break;
+        case kFindSecondBreak:
+          project_status_->SetSelectionLength(position - project_status_->SelectionStart());
+          return;
       }
-      case kFindFirstBreak:
-        if (LineBreakAt(text, p)) state = kFindSecondBreak;
-        break;
-      case kFindSecondBreak:
-        if (LineBreakAt(text, p)) {
-          const int selected = static_cast<int>(p) - project_status_->SelectionStart();
-          if (!project_status_->SetSelectionLength(selected)) return;
-          state = kDone;
-        }
-        break;
-      case kDone:
-        break;
+      ++i;
+    } else if (since_events.elapsed() < kEventInterval) {
+      continue;
     }
     QCoreApplication::processEvents();
+    since_events.restart();
     if (project_status_->Revision() != revision) return;
+    caption = over_point_->Caption(index);
+    pattern = CaptionPattern(caption);
   }
 }
 

@@ -1,0 +1,115 @@
+// The scans of the passage search, pinned to the position-by-position comparison that the
+// search is defined by: the part of the text at each position, as long as the caption,
+// equal to the caption once both lose their outer spaces and are upper-cased.
+#include "window/passage.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace {
+
+// The definition, one position at a time, from index from on.
+std::optional<std::size_t> ReferenceCaption(std::string_view text, std::string_view caption,
+                                            std::size_t from) {
+  for (std::size_t p = from + 1; p <= text.size(); ++p) {
+    const auto part = platform::Middle(text, static_cast<std::int64_t>(p),
+                                       static_cast<std::int64_t>(caption.size()));
+    if (part && platform::EqualsIgnoreCase(platform::Trim(*part), platform::Trim(caption))) {
+      return p - 1;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> ReferenceBreak(std::string_view text, std::size_t from) {
+  for (std::size_t p = from + 1; p <= text.size(); ++p) {
+    if (platform::Middle(text, static_cast<std::int64_t>(p), 2) == "\r\n") return p - 1;
+  }
+  return std::nullopt;
+}
+
+// The first match from index from on, found span by span, as the window runs the scan.
+template <typename Scan>
+std::optional<std::size_t> InSpans(std::size_t length, std::size_t from, std::size_t span,
+                                   Scan scan) {
+  for (std::size_t i = from; i < length; i += span) {
+    if (auto found = scan(i, std::min(length, i + span))) return found;
+  }
+  return std::nullopt;
+}
+
+const std::vector<std::string> kTexts = {
+    "",
+    "N/A",
+    "Intro\r\nFoundations\r\n  Slab poured.\r\nNext\r\n",
+    "a Roof\r\nb\r\nROOF\r\nc\r\n",
+    "x  roof \r\n roof\r\nroof  \r\n",
+    "   \r\n  \r\r\n\r\n",
+    "roo",
+    "Roof",
+    " Roof",
+    "Roof ",
+    "\xEF\xBB\xBFRoof\r\n\xc3\x9c"
+    "ber roof\r\n",
+    "rOoF\rroof\nroof\r\r\n\r",
+    "aaaaab aab aaab",
+};
+
+const std::vector<std::string> kCaptions = {
+    "",
+    " ",
+    "   ",
+    "Roof",
+    " Roof",
+    "Roof ",
+    "  roof  ",
+    "r",
+    "R o",
+    "Slab poured.",
+    "aab",
+    "aaab ",
+    "\xc3\x9c"
+    "ber",
+    "N/A",
+    "\r\n",
+    "Roof\r",
+};
+
+TEST(PassageTest, CaptionIsFoundWhereThePositionByPositionComparisonFindsIt) {
+  for (const std::string& text : kTexts) {
+    for (const std::string& caption : kCaptions) {
+      const window::CaptionPattern pattern(caption);
+      for (std::size_t from = 0; from <= text.size(); ++from) {
+        const auto expected = ReferenceCaption(text, caption, from);
+        for (std::size_t span : {std::size_t{1}, std::size_t{2}, std::size_t{5}, text.size() + 1}) {
+          const auto found = InSpans(text.size(), from, span, [&](std::size_t i, std::size_t to) {
+            return window::FindCaption(text, pattern, i, to);
+          });
+          EXPECT_EQ(found, expected) << "text '" << text << "' caption '" << caption << "' from "
+                                     << from << " span " << span;
+        }
+      }
+    }
+  }
+}
+
+TEST(PassageTest, LineBreakIsCrLfFoundWithinTheSpan) {
+  for (const std::string& text : kTexts) {
+    for (std::size_t from = 0; from <= text.size(); ++from) {
+      const auto expected = ReferenceBreak(text, from);
+      for (std::size_t span : {std::size_t{1}, std::size_t{2}, std::size_t{7}, text.size() + 1}) {
+        const auto found = InSpans(text.size(), from, span, [&](std::size_t i, std::size_t to) {
+          return window::FindLineBreak(text, i, to);
+        });
+        EXPECT_EQ(found, expected) << "text '" << text << "' from " << from << " span " << span;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "window/passage.h"
+
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace window {
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool AllSpaces(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
+
+// True when the part of text at i matches the caption (see FindCaption).
+bool MatchesAt(std::string_view text, const CaptionPattern& caption, std::size_t i) {
+  const std::string_view part = text.substr(i, caption.length);
+  // The core begins and ends with a non-space, so the part's spaces before it fix where it
+  // must stand, and only spaces may follow it.
+  const std::size_t at = part.find_first_not_of(' ');
+  if (at == part.npos) return caption.core.empty();
+  if (caption.core.size() > part.size() - at) return false;
+  for (std::size_t k = 0; k < caption.core.size(); ++k) {
+    if (Upper(part[at + k]) != Upper(caption.core[k])) return false;
+  }
+  return AllSpaces(part.substr(at + caption.core.size()));
+}
+
+}  // namespace
+
+CaptionPattern::CaptionPattern(std::string_view caption)
+    : length(caption.size()), core(platform::Trim(caption)) {}
+
+std::optional<std::size_t> FindCaption(std::string_view text, const CaptionPattern& caption,
+                                       std::size_t from, std::size_t to) {
+  // A match opens with a space or with the core's first letter, in either case; the test
+  // of that one byte turns away almost every position.
+  const char first = caption.core.empty() ? ' ' : Upper(caption.core.front());
+  const bool any_first = caption.length == 0 || caption.core.empty();
+  for (std::size_t i = from; i < to; ++i) {
+    const char c = text[i];
+    if (!any_first && c != ' ' && Upper(c) != first) continue;
+    if (MatchesAt(text, caption, i)) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> FindLineBreak(std::string_view text, std::size_t from, std::size_t to) {
+  const char* const base = text.data();
+  for (std::size_t i = from; i < to;) {
+    const void* cr = std::memchr(base + i, '\r', to - i);
+    if (cr == nullptr) return std::nullopt;
+    i = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
+    if (i + 1 < text.size() && text[i + 1] == '\n') return i;
+    ++i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace window
