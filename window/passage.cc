@@ -32,13 +32,20 @@ CaptionPattern::CaptionPattern(std::string_view caption)
 
 std::optional<std::size_t> FindCaption(std::string_view text, const CaptionPattern& caption,
                                        std::size_t from, std::size_t to) {
-  // A match opens with a space or with the core's first letter, in either case; the test
-  // of that one byte turns away almost every position.
-  const char first = caption.core.empty() ? ' ' : Upper(caption.core.front());
-  const bool any_first = caption.length == 0 || caption.core.empty();
+  if (caption.core.empty()) {  // an empty or blank caption: rare, and matched as it stands
+    for (std::size_t i = from; i < to; ++i) {
+      if (MatchesAt(text, caption, i)) return i;
+    }
+    return std::nullopt;
+  }
+  // A match opens with the core's first letter in either case, or with a space when the
+  // caption is longer than its core; the test of that one byte turns away almost every
+  // position.
+  const char first = Upper(caption.core.front());
+  const bool space_opens = caption.length > caption.core.size();
   for (std::size_t i = from; i < to; ++i) {
     const char c = text[i];
-    if (!any_first && c != ' ' && Upper(c) != first) continue;
+    if (Upper(c) != first && !(space_opens && c == ' ')) continue;
     if (MatchesAt(text, caption, i)) return i;
   }
   return std::nullopt;

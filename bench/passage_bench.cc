@@ -1,0 +1,151 @@
+// The passage search of the overview panel against its floor, a case-blind QString::indexOf
+// of the same caption in the same text, side by side in one run. The search is the real
+// one: a pick of the row's option button in the real window (offscreen), selection and all.
+// Besides the times it reports their ratio and the longest stretch for which the search
+// kept the window's events waiting.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <string>
+
+#include "platform/widgets/option_buttons.h"
+#include "platform/widgets/text_box.h"
+#include "tests/window/window_harness.h"
+#include "window/passage.h"
+
+namespace {
+
+constexpr char kCaption[] = "Needle item";
+
+// A status text of about size bytes: lines of prose, then the caption's line and the one
+// after it at the very end, so that both searches cross the whole text.
+std::string StatusText(std::size_t size) {
+  const std::string tail = std::string(kCaption) + " at last\r\nthe line after it\r\nend\r\n";
+  const std::string line = "Site survey: soil report filed, slab poured, walls up to roof.\r\n";
+  std::string text;
+  text.reserve(size + line.size());
+  while (text.size() + line.size() + tail.size() <= size) text += line;
+  return text + tail;
+}
+
+qint64 ThreadNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void BM_PassageSearchVsIndexOf(benchmark::State& state) {
+  const std::string text = StatusText(static_cast<std::size_t>(state.range(0)));
+  window_test::Harness harness;
+  harness.WriteProject("Alpha", {{kCaption, "DONE"}}, text.c_str());
+  harness.Start();
+  platform::OptionButton* row = harness.OverPoint(0);
+  const QString haystack = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QString needle = QString::fromLatin1(kCaption);
+
+  // A zero timer runs whenever the search lets events run: the longest gap between two runs
+  // is the longest the window waited.
+  // The first pick lays the text out and moves the focus; that is no part of a search.
+  row->click();
+  QCoreApplication::processEvents();
+
+  // A zero timer runs whenever the search lets events run: the longest gap between two runs
+  // is the longest the window waited. Gaps count this thread's processor time, so that the
+  // time the machine gives to other processes meanwhile does not count as the search's.
+  bool measuring = false;
+  qint64 last_run = 0;
+  qint64 longest_wait = 0;
+  QTimer events;
+  QObject::connect(&events, &QTimer::timeout, [&] {
+    const qint64 now = ThreadNanoseconds();
+    if (measuring) longest_wait = std::max(longest_wait, now - last_run);
+    last_run = now;
+  });
+  events.start(0);
+
+  double search_seconds = 0;
+  double floor_seconds = 0;
+  QElapsedTimer clock;
+  for (auto _ : state) {
+    measuring = true;
+    last_run = ThreadNanoseconds();
+    clock.start();
+    row->click();
+    const qint64 search = clock.nsecsElapsed();
+    measuring = false;
+    clock.start();
+    benchmark::DoNotOptimize(haystack.indexOf(needle, 0, Qt::CaseInsensitive));
+    const qint64 floor = clock.nsecsElapsed();
+    state.SetIterationTime(static_cast<double>(search) * 1e-9);
+    search_seconds += static_cast<double>(search) * 1e-9;
+    floor_seconds += static_cast<double>(floor) * 1e-9;
+    QCoreApplication::processEvents();  // what the pick left to paint
+  }
+  if (harness.ProjectStatus()->SelectionLength() == 0) state.SkipWithError("no passage found");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["search_ms"] = search_seconds / n * 1e3;
+  state.counters["indexOf_ms"] = floor_seconds / n * 1e3;
+  state.counters["ratio"] = search_seconds / floor_seconds;
+  state.counters["longest_wait_ms"] = static_cast<double>(longest_wait) * 1e-6;
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PassageSearchVsIndexOf)
+    ->Arg(1 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The scans alone, as the search runs them over the whole text, without the window: what
+// is left of the pick's time at 1 KB is the window's own work (the click, the selection
+// shown, the focus), the same at every size.
+void BM_PassageScansVsIndexOf(benchmark::State& state) {
+  const std::string text = StatusText(static_cast<std::size_t>(state.range(0)));
+  const window::CaptionPattern caption(kCaption);
+  const QString haystack = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QString needle = QString::fromLatin1(kCaption);
+  double scan_seconds = 0;
+  double floor_seconds = 0;
+  QElapsedTimer clock;
+  for (auto _ : state) {
+    clock.start();
+    const std::size_t start = window::FindCaption(text, caption, 0, text.size()).value_or(0);
+    const std::size_t first = window::FindLineBreak(text, start + 1, text.size()).value_or(0);
+    benchmark::DoNotOptimize(window::FindLineBreak(text, first + 1, text.size()));
+    const qint64 scan = clock.nsecsElapsed();
+    clock.start();
+    benchmark::DoNotOptimize(haystack.indexOf(needle, 0, Qt::CaseInsensitive));
+    const qint64 floor = clock.nsecsElapsed();
+    state.SetIterationTime(static_cast<double>(scan) * 1e-9);
+    scan_seconds += static_cast<double>(scan) * 1e-9;
+    floor_seconds += static_cast<double>(floor) * 1e-9;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["scans_ms"] = scan_seconds / n * 1e3;
+  state.counters["indexOf_ms"] = floor_seconds / n * 1e3;
+  state.counters["ratio"] = scan_seconds / floor_seconds;
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PassageScansVsIndexOf)
+    ->Arg(1 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The window needs no display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
