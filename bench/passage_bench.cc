@@ -38,17 +38,49 @@ qint64 ThreadNanoseconds() {
   return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// Times a step and then its floor, a case-blind indexOf of the caption over the same text,
+// in each iteration; the step's time is the iteration's. Reports both means and the ratio.
+class SideBySide {
+ public:
+  explicit SideBySide(const std::string& text)
+      : haystack_(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),
+        needle_(QString::fromLatin1(kCaption)) {}
+
+  template <typename Step>
+  void Run(benchmark::State& state, Step step) {
+    clock_.start();
+    step();
+    const qint64 measured = clock_.nsecsElapsed();
+    clock_.start();
+    benchmark::DoNotOptimize(haystack_.indexOf(needle_, 0, Qt::CaseInsensitive));
+    const qint64 floor = clock_.nsecsElapsed();
+    state.SetIterationTime(static_cast<double>(measured) * 1e-9);
+    measured_ += static_cast<double>(measured) * 1e-9;
+    floor_ += static_cast<double>(floor) * 1e-9;
+  }
+
+  void Report(benchmark::State& state, const std::string& name) const {
+    const double n = static_cast<double>(state.iterations());
+    state.counters[name + "_ms"] = measured_ / n * 1e3;
+    state.counters["indexOf_ms"] = floor_ / n * 1e3;
+    state.counters["ratio"] = measured_ / floor_;
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+  }
+
+ private:
+  const QString haystack_;
+  const QString needle_;
+  QElapsedTimer clock_;
+  double measured_ = 0;
+  double floor_ = 0;
+};
+
 void BM_PassageSearchVsIndexOf(benchmark::State& state) {
   const std::string text = StatusText(static_cast<std::size_t>(state.range(0)));
   window_test::Harness harness;
   harness.WriteProject("Alpha", {{kCaption, "DONE"}}, text.c_str());
   harness.Start();
   platform::OptionButton* row = harness.OverPoint(0);
-  const QString haystack = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const QString needle = QString::fromLatin1(kCaption);
-
-  // A zero timer runs whenever the search lets events run: the longest gap between two runs
-  // is the longest the window waited.
   // The first pick lays the text out and moves the focus; that is no part of a search.
   row->click();
   QCoreApplication::processEvents();
@@ -67,31 +99,17 @@ void BM_PassageSearchVsIndexOf(benchmark::State& state) {
   });
   events.start(0);
 
-  double search_seconds = 0;
-  double floor_seconds = 0;
-  QElapsedTimer clock;
+  SideBySide side_by_side(text);
   for (auto _ : state) {
     measuring = true;
     last_run = ThreadNanoseconds();
-    clock.start();
-    row->click();
-    const qint64 search = clock.nsecsElapsed();
+    side_by_side.Run(state, [&] { row->click(); });
     measuring = false;
-    clock.start();
-    benchmark::DoNotOptimize(haystack.indexOf(needle, 0, Qt::CaseInsensitive));
-    const qint64 floor = clock.nsecsElapsed();
-    state.SetIterationTime(static_cast<double>(search) * 1e-9);
-    search_seconds += static_cast<double>(search) * 1e-9;
-    floor_seconds += static_cast<double>(floor) * 1e-9;
     QCoreApplication::processEvents();  // what the pick left to paint
   }
   if (harness.ProjectStatus()->SelectionLength() == 0) state.SkipWithError("no passage found");
-  const double n = static_cast<double>(state.iterations());
-  state.counters["search_ms"] = search_seconds / n * 1e3;
-  state.counters["indexOf_ms"] = floor_seconds / n * 1e3;
-  state.counters["ratio"] = search_seconds / floor_seconds;
+  side_by_side.Report(state, "search");
   state.counters["longest_wait_ms"] = static_cast<double>(longest_wait) * 1e-6;
-  state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PassageSearchVsIndexOf)
     ->Arg(1 << 10)
@@ -106,29 +124,15 @@ BENCHMARK(BM_PassageSearchVsIndexOf)
 void BM_PassageScansVsIndexOf(benchmark::State& state) {
   const std::string text = StatusText(static_cast<std::size_t>(state.range(0)));
   const window::CaptionPattern caption(kCaption);
-  const QString haystack = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const QString needle = QString::fromLatin1(kCaption);
-  double scan_seconds = 0;
-  double floor_seconds = 0;
-  QElapsedTimer clock;
+  SideBySide side_by_side(text);
   for (auto _ : state) {
-    clock.start();
-    const std::size_t start = window::FindCaption(text, caption, 0, text.size()).value_or(0);
-    const std::size_t first = window::FindLineBreak(text, start + 1, text.size()).value_or(0);
-    benchmark::DoNotOptimize(window::FindLineBreak(text, first + 1, text.size()));
-    const qint64 scan = clock.nsecsElapsed();
-    clock.start();
-    benchmark::DoNotOptimize(haystack.indexOf(needle, 0, Qt::CaseInsensitive));
-    const qint64 floor = clock.nsecsElapsed();
-    state.SetIterationTime(static_cast<double>(scan) * 1e-9);
-    scan_seconds += static_cast<double>(scan) * 1e-9;
-    floor_seconds += static_cast<double>(floor) * 1e-9;
+    side_by_side.Run(state, [&] {
+      const std::size_t start = window::FindCaption(text, caption, 0, text.size()).value_or(0);
+      const std::size_t first = window::FindLineBreak(text, start + 1, text.size()).value_or(0);
+      benchmark::DoNotOptimize(window::FindLineBreak(text, first + 1, text.size()));
+    });
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["scans_ms"] = scan_seconds / n * 1e3;
-  state.counters["indexOf_ms"] = floor_seconds / n * 1e3;
-  state.counters["ratio"] = scan_seconds / floor_seconds;
-  state.SetBytesProcessed(state.iterations() * state.range(0));
+  side_by_side.Report(state, "scans");
 }
 BENCHMARK(BM_PassageScansVsIndexOf)
     ->Arg(1 << 10)
