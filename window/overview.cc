@@ -108,7 +108,7 @@ void Window::SelectPassage(int index) {
         state == kFindCaption ? FindCaption(text, pattern, i, to) : FindLineBreak(text, i, to);
     i = found.value_or(to);
     if (found) {
-      const int position = static_cast<int>(i) + 1;  // the CR's position from 1, in the states
+      const int position = static_cast<int>(i) + 1;  // from 1, as the states count
       switch (state) {
         case kFindCaption:
           project_status_->SetSelectionStart(position - 1);
