@@ -29,6 +29,7 @@ enum class FileKind { kNone, kFile, kDirectory, kOther };
 struct FileInfo {
   FileKind kind = FileKind::kNone;
   std::uint64_t size = 0;
+  std::int64_t modified = 0;  // when its content last changed, in seconds since 1970 (UTC)
 };
 
 // How a file is opened for writing.
@@ -80,7 +81,8 @@ class Backend {
   virtual Outcome OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* file) = 0;
   virtual Outcome OpenWrite(const std::string& path, WriteMode mode,
                             std::unique_ptr<WritableFile>* file) = 0;
-  // What lies at path; kind kNone when nothing does. nullopt when the test itself fails.
+  // What lies at path; kind kNone when nothing does (a link that leads nowhere is kOther).
+  // nullopt when the test itself fails.
   virtual std::optional<FileInfo> Stat(const std::string& path) = 0;
   // The names in a directory, without "." and "..".
   virtual std::optional<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
@@ -96,6 +98,9 @@ class Backend {
   // cannot be opened or locked at all.
   virtual Outcome Lock(const std::string& path, int timeout_ms,
                        std::unique_ptr<FileLock>* lock) = 0;
+  // The last byte of the plain file at path; nullopt when it is empty or absent, or cannot
+  // be read.
+  virtual std::optional<char> LastByte(const std::string& path) = 0;
 
   // The variable's value; nullopt when it is not set.
   virtual std::optional<std::string> GetEnv(const std::string& name) = 0;
@@ -134,6 +139,7 @@ class BackendWrapper : public Backend {
   Outcome Lock(const std::string& path, int timeout_ms, std::unique_ptr<FileLock>* lock) override {
     return target_->Lock(path, timeout_ms, lock);
   }
+  std::optional<char> LastByte(const std::string& path) override { return target_->LastByte(path); }
   std::optional<std::string> GetEnv(const std::string& name) override {
     return target_->GetEnv(name);
   }

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -20,7 +21,8 @@ struct OpenFile {
   std::string buffer;  // read: bytes not yet consumed from `consumed` on; write: pending
   std::size_t consumed = 0;
   bool reached_end = false;
-  bool failed = false;  // sticky: a read or write under this number went wrong
+  bool failed = false;          // sticky: a read or write under this number went wrong
+  bool end_line_first = false;  // appending to a file whose last line has no ending
 };
 
 std::map<int, OpenFile>& Table() {
@@ -168,6 +170,12 @@ bool Open(int number, std::string_view path, OpenMode mode) {
         *host, mode == OpenMode::kWrite ? WriteMode::kTruncate : WriteMode::kAppend, &file.writer);
   }
   if (opened != Outcome::kOk) return false;
+  if (mode == OpenMode::kAppend) {
+    // A last line without its ending (as many editors leave it) would otherwise be glued
+    // to the first line appended.
+    std::optional<char> last = backend.LastByte(*host);
+    file.end_line_first = last && *last != '\n';
+  }
   Table().emplace(number, std::move(file));
   return true;
 }
@@ -209,6 +217,8 @@ std::optional<std::string> ReadLine(int number) {
 bool WriteLine(int number, std::string_view text) {
   OpenFile* file = Find(number);
   if (file == nullptr || !file->writer || file->failed) return false;
+  if (file->end_line_first) file->buffer.append("\r\n");
+  file->end_line_first = false;
   file->buffer.append(text);
   file->buffer.append("\r\n");
   return file->buffer.size() < kChunk || Flush(*file);
@@ -252,6 +262,19 @@ std::optional<std::string> BareName(std::string_view path) {
 bool FileExists(std::string_view path) {
   std::optional<FileInfo> info = StatHost(path);
   return info && info->kind == FileKind::kFile;
+}
+
+std::optional<bool> NameTaken(std::string_view path) {
+  std::optional<FileInfo> info = StatHost(path);
+  if (!info) return std::nullopt;
+  return info->kind != FileKind::kNone;
+}
+
+std::optional<std::int64_t> AgeSeconds(std::string_view path) {
+  std::optional<FileInfo> info = StatHost(path);
+  if (!info || info->kind == FileKind::kNone) return std::nullopt;
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::seconds>(now).count() - info->modified;
 }
 
 bool DirectoryExists(std::string_view path) {

@@ -18,7 +18,8 @@ namespace platform {
 enum class OpenMode {
   kRead,    // fails when the file is absent
   kWrite,   // creates the file or empties it
-  kAppend,  // creates the file when absent, writes at its end
+  kAppend,  // creates the file when absent, writes at its end; when its last byte is not
+            // LF, the first line written is preceded by CR LF
 };
 
 enum class CreateResult { kCreated, kNameTaken, kFailed };
@@ -38,7 +39,9 @@ CreateResult CreateNew(int number, std::string_view path);
 // error, or when no file is open for reading under number.
 std::optional<std::string> ReadLine(int number);
 
-// Writes text and CR LF to the file open for writing under number.
+// Writes text and CR LF to the file open for writing under number. What is written under
+// one number reaches the file in one write when it is closed, unless it outgrows the
+// buffer (64 KiB); a line longer than that is still written in one piece.
 bool WriteLine(int number, std::string_view text);
 
 // True when nothing is left to read under number, also when the file cannot be read.
@@ -62,6 +65,14 @@ std::optional<std::string> BareName(std::string_view path);
 
 // True when a plain file exists at path.
 bool FileExists(std::string_view path);
+
+// True when anything holds the name path: a file, a directory, a link (also one that leads
+// nowhere), a FIFO. nullopt when the test itself fails.
+std::optional<bool> NameTaken(std::string_view path);
+
+// How long ago the content of the file at path last changed, in seconds; nullopt when
+// nothing is there.
+std::optional<std::int64_t> AgeSeconds(std::string_view path);
 
 // True when a directory exists at path.
 bool DirectoryExists(std::string_view path);

@@ -115,6 +115,13 @@ bool Holds(const std::string& directory, const std::string& path) {
          (path.size() == directory.size() || path[directory.size()] == '/');
 }
 
+// An absolute path without ".", ".." and doubled or closing separators.
+std::string NormalForm(std::string_view absolute) {
+  std::string normal;
+  for (const std::string& name : SplitNames(absolute, true)) normal += "/" + name;
+  return normal.empty() ? "/" : normal;
+}
+
 }  // namespace
 
 std::optional<std::string> DriveRoot(char letter) {
@@ -154,16 +161,18 @@ std::string WindowsPath(std::string_view host_path) {
   if (absolute.empty() || absolute.front() != '/') {
     absolute = Join(CurrentBackend().CurrentDirectory(), absolute);
   }
-  std::string normal;
-  for (const std::string& name : SplitNames(absolute, true)) normal += "/" + name;
-  if (normal.empty()) normal = "/";
+  std::string normal = NormalForm(absolute);
 
   // A drive mapped to the host root never beats Z, which stands for every other path.
   char best_letter = 'Z';
   std::size_t best_length = 0;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::optional<std::string> root = DriveRoot(letter);
-    if (!root || *root == "/" || !Holds(*root, normal)) continue;
+    if (!root || root->empty() || root->front() != '/') continue;
+    // Compared in the same normal form as the path: "/srv/c/.", "/srv//c" and
+    // "/srv/x/../c" all name /srv/c.
+    *root = NormalForm(*root);
+    if (*root == "/" || !Holds(*root, normal)) continue;
     if (root->size() > best_length) {
       best_letter = letter;
       best_length = root->size();

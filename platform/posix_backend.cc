@@ -141,11 +141,14 @@ class PosixBackend : public Backend {
   std::optional<FileInfo> Stat(const std::string& path) override {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return FileInfo{};
-      return std::nullopt;
+      if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+      // A link whose target is gone still holds its name.
+      if (errno == ENOENT && ::lstat(path.c_str(), &info) == 0) return FileInfo{FileKind::kOther};
+      return FileInfo{};
     }
     FileInfo result;
     result.size = static_cast<std::uint64_t>(info.st_size);
+    result.modified = static_cast<std::int64_t>(info.st_mtime);
     if (S_ISREG(info.st_mode)) {
       result.kind = FileKind::kFile;
     } else if (S_ISDIR(info.st_mode)) {
@@ -225,6 +228,18 @@ class PosixBackend : public Backend {
       ::usleep(static_cast<useconds_t>(pause_us));
       if (pause_us < 4000) pause_us *= 2;
     }
+  }
+
+  std::optional<char> LastByte(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info;
+    char byte = 0;
+    bool found = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+                 ::pread(fd, &byte, 1, info.st_size - 1) == 1;
+    ::close(fd);
+    if (!found) return std::nullopt;
+    return byte;
   }
 
   std::optional<std::string> GetEnv(const std::string& name) override {

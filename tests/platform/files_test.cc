@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/faulty_backend.h"
 #include "tests/support/sandbox.h"
@@ -77,6 +79,54 @@ TEST_F(FilesTest, WriteModesAndCrLf) {
   ASSERT_TRUE(Open(1, "C:\\w", OpenMode::kWrite));
   EXPECT_TRUE(Close(1));
   EXPECT_EQ(box_.Read("c/w"), "");
+}
+
+TEST_F(FilesTest, AppendingEndsAnUnendedLastLineFirst) {
+  struct Case {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"a=1", "a=1\r\nK=V\r\n"},
+      {"a=1\r", "a=1\r\r\nK=V\r\n"},
+      {"a=1\r\n", "a=1\r\nK=V\r\n"},
+      {"a=1\n", "a=1\nK=V\r\n"},
+      {"", "K=V\r\n"},
+  };
+  for (const Case& c : cases) {
+    box_.Write("c/w", c.before);
+    ASSERT_TRUE(Open(1, "C:\\w", OpenMode::kAppend));
+    EXPECT_TRUE(WriteLine(1, "K=V"));
+    EXPECT_TRUE(Close(1));
+    EXPECT_EQ(box_.Read("c/w"), c.after) << c.before;
+  }
+  // Opened for appending and closed with nothing written: the file stays as it was.
+  box_.Write("c/w", "a=1");
+  ASSERT_TRUE(Open(1, "C:\\w", OpenMode::kAppend));
+  EXPECT_TRUE(Close(1));
+  EXPECT_EQ(box_.Read("c/w"), "a=1");
+}
+
+TEST_F(FilesTest, WhatIsWrittenUnderOneNumberGoesInOneWrite) {
+  sandbox::FaultyBackend faults(&box_.backend());
+  std::string long_line(100 * 1024, 'x');
+  box_.Write("c/w", "old");
+  ASSERT_TRUE(Open(1, "C:\\w", OpenMode::kAppend));
+  EXPECT_TRUE(WriteLine(1, "header\r\n" + long_line));
+  EXPECT_TRUE(Close(1));
+  EXPECT_EQ(faults.Count(sandbox::Call::kAppend), 1);
+  EXPECT_EQ(box_.Read("c/w"), "old\r\nheader\r\n" + long_line + "\r\n");
+}
+
+TEST_F(FilesTest, ANameIsTakenByAnythingThatStandsAtIt) {
+  box_.Write("c/file", "x");
+  box_.MakeDirectory("c/dir");
+  ASSERT_EQ(::mkfifo(box_.Host("c/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(box_.Host("c/nowhere").c_str(), box_.Host("c/dangling").c_str()), 0);
+  for (const char* name : {"C:\\file", "C:\\dir", "C:\\fifo", "C:\\dangling"}) {
+    EXPECT_EQ(NameTaken(name), true) << name;
+  }
+  EXPECT_EQ(NameTaken("C:\\free"), false);
+  EXPECT_FALSE(FileExists("C:\\dangling"));
 }
 
 TEST_F(FilesTest, OpenFailsForMissingFilesDirectoriesAndEmptyPaths) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -113,6 +114,18 @@ TEST_F(PathMapTest, HostPathsTurnIntoWindowsForm) {
   EXPECT_EQ(WindowsPath("/opt/pw"), "Z:\\opt\\pw");
   EXPECT_EQ(WindowsPath("rel/x"), WindowsPath(box_.Host("work/rel/x")));
   EXPECT_EQ(WindowsPath(box_.Host("work/../c/y")), "C:\\y");
+}
+
+TEST_F(PathMapTest, ADriveMappingIsComparedInNormalForm) {
+  box_.MakeDirectory("c/Data");
+  box_.MakeDirectory("work");
+  for (std::string mapping : {box_.Host("c/."), box_.Host("c") + "/", box_.Host("work/../c"),
+                              box_.Host("c").insert(1, "/")}) {
+    box_.SetEnv("KYT_DRIVE_C", mapping);
+    EXPECT_EQ(WindowsPath(box_.Host("c/Data/Team")), "C:\\Data\\Team") << mapping;
+    EXPECT_TRUE(std::filesystem::equivalent(HostPath("C:\\Data").value_or(""), box_.Host("c/Data")))
+        << mapping;
+  }
 }
 
 TEST_F(PathMapTest, ProgramDirectoryIsTheExecutablesDirectoryInWindowsForm) {

@@ -96,4 +96,10 @@ std::vector<std::string> Sandbox::List(std::string_view relative) const {
   return names;
 }
 
+std::vector<std::string> Sandbox::ListWithoutLocks(std::string_view relative) const {
+  std::vector<std::string> names = List(relative);
+  std::erase_if(names, [](const std::string& name) { return name.starts_with("LCK."); });
+  return names;
+}
+
 }  // namespace sandbox

@@ -63,6 +63,9 @@ class Sandbox {
   void MakeDirectory(std::string_view relative) const;
   // The names in a directory below the root, sorted.
   std::vector<std::string> List(std::string_view relative) const;
+  // The same without the lock files of the guard among processes ("LCK.*"), which stay in
+  // the system directory for good.
+  std::vector<std::string> ListWithoutLocks(std::string_view relative) const;
 
  private:
   std::string root_;

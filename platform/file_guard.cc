@@ -1,0 +1,117 @@
+#include "platform/file_guard.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/path_map.h"
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kNameInLockFile = 64;
+
+// A lock that this process holds, or failed to take, with the number of guards alive on it.
+struct HeldLock {
+  int guards = 0;
+  std::unique_ptr<FileLock> lock;  // null while the guards run unguarded
+};
+
+std::map<std::string, HeldLock>& HeldLocks() {
+  static std::map<std::string, HeldLock> held;
+  return held;
+}
+
+UnguardedNotice notice = nullptr;
+
+int LockWaitMs() {
+  std::optional<std::string> wait = CurrentBackend().GetEnv("KYT_LOCK_WAIT_MS");
+  if (!wait || wait->empty()) return kLockWaitMs;
+  std::optional<std::int32_t> ms = ToInt32(TextValue(*wait));
+  return ms && *ms >= 0 ? *ms : kLockWaitMs;
+}
+
+// FNV-1a: stable across runs and builds, which a lock name shared by processes needs.
+std::uint64_t NameHash(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// The host path of the lock file, "" when it has none.
+std::string LockFileHostPath(std::string_view lock_directory, std::string_view path) {
+  if (lock_directory.empty()) return std::string();
+  std::optional<std::string> directory = HostPath(lock_directory);
+  std::string name = LockFileName(path);
+  if (!directory || name.empty()) return std::string();
+  return *directory + "/" + name;
+}
+
+}  // namespace
+
+std::string LockFilePrefix(std::string_view bare_name) {
+  return "LCK." + UpperCase(bare_name.substr(0, kNameInLockFile)) + ".";
+}
+
+std::string LockFileName(std::string_view path) {
+  if (path.empty()) return std::string();
+  std::optional<std::string> host = HostPath(path);
+  if (!host) return std::string();
+  // File names match without regard to case, so neither may the lock's name.
+  std::string upper = UpperCase(*host);
+  return LockFilePrefix(std::string_view(*host).substr(host->find_last_of("/\\") + 1)) +
+         HexText(NameHash(upper));
+}
+
+FileGuard::FileGuard(std::string_view lock_directory, std::string_view path)
+    : key_(LockFileHostPath(lock_directory, path)) {
+  HeldLock& held = HeldLocks()[key_];
+  if (held.guards++ > 0) {
+    held_ = held.lock != nullptr;
+    return;
+  }
+  Outcome taken =
+      key_.empty() ? Outcome::kFailed : CurrentBackend().Lock(key_, LockWaitMs(), &held.lock);
+  held_ = taken == Outcome::kOk && held.lock != nullptr;
+  if (!held_ && notice != nullptr) {
+    notice(path, taken == Outcome::kExists ? Unguarded::kBusy : Unguarded::kNoLockFile);
+  }
+}
+
+FileGuard::~FileGuard() {
+  auto it = HeldLocks().find(key_);
+  if (it != HeldLocks().end() && --it->second.guards == 0) HeldLocks().erase(it);
+}
+
+NameLocks::NameLocks(std::string_view lock_directory, std::string_view bare_name) {
+  std::optional<std::string> directory;
+  if (!lock_directory.empty()) directory = HostPath(lock_directory);
+  Backend& backend = CurrentBackend();
+  std::optional<std::vector<std::string>> names;
+  if (directory) names = backend.ListDirectory(*directory);
+  if (!names) {
+    all_held_ = false;
+    return;
+  }
+  std::string prefix = LockFilePrefix(bare_name);
+  for (const std::string& name : *names) {
+    if (!name.starts_with(prefix)) continue;
+    std::unique_ptr<FileLock> lock;
+    if (backend.Lock(*directory + "/" + name, 0, &lock) != Outcome::kOk) {
+      all_held_ = false;
+      return;
+    }
+    locks_.push_back(std::move(lock));
+  }
+}
+
+NameLocks::~NameLocks() = default;
+
+void SetUnguardedNotice(UnguardedNotice new_notice) { notice = new_notice; }
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// The guard among our own processes: every read-modify-write of a shared file runs under an
+// exclusive lock of the operating system, so that no two of our processes interleave on it.
+// Programs of the family that take no lock are not held back; the files stay as they are.
+#ifndef PLATFORM_FILE_GUARD_H_
+#define PLATFORM_FILE_GUARD_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+// How long a guard waits for a lock that another process holds, in milliseconds, unless the
+// variable KYT_LOCK_WAIT_MS says otherwise.
+inline constexpr int kLockWaitMs = 10000;
+
+// Holds the lock of the file at path (a Windows path) from construction to destruction. The
+// lock lies on a lock file in lock_directory (the system directory), named after the file
+// without regard to letter case, so that it survives the file's replacement by rename and
+// every process of ours that names the file, in any case, meets the same lock. Re-entrant
+// within the process: a guard taken while another guard of the same file is alive passes
+// at once. When the lock cannot be had within the wait, or not at all, the operation goes
+// on unguarded and the notice (when one is set) hears of it once.
+class FileGuard {
+ public:
+  FileGuard(std::string_view lock_directory, std::string_view path);
+  ~FileGuard();
+  FileGuard(const FileGuard&) = delete;
+  FileGuard& operator=(const FileGuard&) = delete;
+
+  // False when the operation runs without the lock.
+  bool held() const { return held_; }
+
+ private:
+  std::string key_;
+  bool held_ = false;
+};
+
+// Why a guard went on without its lock.
+enum class Unguarded {
+  kBusy,        // another process held the lock for the whole wait
+  kNoLockFile,  // the lock file could not be made or locked
+};
+
+// Called with the file's path whenever a guard goes on without its lock. The library
+// itself reports nothing; a program that wants to tell its user sets this. nullptr unsets.
+using UnguardedNotice = void (*)(std::string_view path, Unguarded why);
+void SetUnguardedNotice(UnguardedNotice notice);
+
+// The name, without directory, of the lock file of the file at path: "LCK.", the file's
+// bare name in upper case (at most 64 characters of it), ".", a hash of the file's host path
+// in upper case, in hex. "" when the path cannot be mapped to the host.
+std::string LockFileName(std::string_view path);
+
+// The prefix of the names of every lock file whose file has the bare name: "LCK." and the
+// bare name in upper case, cut as LockFileName cuts it, and ".".
+std::string LockFilePrefix(std::string_view bare_name);
+
+// The locks of every file of ours whose bare name is bare_name, taken without waiting and held
+// while the object lives, so that a swap file of such a file can be judged unused: a process
+// of ours that uses a swap file holds its file's lock.
+class NameLocks {
+ public:
+  NameLocks(std::string_view lock_directory, std::string_view bare_name);
+  ~NameLocks();
+  NameLocks(const NameLocks&) = delete;
+  NameLocks& operator=(const NameLocks&) = delete;
+
+  // False when another process holds one of the locks, or the lock files cannot be listed.
+  bool all_held() const { return all_held_; }
+
+ private:
+  std::vector<std::unique_ptr<FileLock>> locks_;
+  bool all_held_ = true;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_FILE_GUARD_H_
