@@ -1,5 +1,8 @@
 #include "data/databank.h"
 
+#include <algorithm>
+
+#include "data/databank_guard.h"
 #include "data/databank_trace.h"
 #include "data/entry_line.h"
 #include "data/swap_copy.h"
@@ -43,6 +46,29 @@ void TraceSetEntry(std::string_view name, std::string_view key, std::string_view
   if (replace_number == 1) WriteDatabankTrace(" Replace serial 1 Set");
 }
 
+// The value of the key's first line, read under number; nullopt when the key has no line.
+std::optional<std::string> FirstValue(int number, const std::string& path, std::string_view key) {
+  std::optional<std::string> value;
+  if (platform::Open(number, path, platform::OpenMode::kRead)) {
+    while (!value && !platform::AtEnd(number)) {
+      std::optional<std::string> line = platform::ReadLine(number);
+      if (!line) break;
+      std::optional<EntryLine> entry = SplitEntry(*line);
+      if (entry && SameKey(entry->key, key)) value = std::string(entry->value);
+    }
+  }
+  platform::Close(number);
+  return value;
+}
+
+// Removes a key whose first line was read with an empty value, unless another process has
+// given it a value since: that change must not go with the empty line.
+void RemoveEmptyKey(std::string_view name, const std::string& path, std::string_view key) {
+  platform::FileGuard guard = GuardDatabank(name);
+  std::optional<std::string> value = FirstValue(platform::FreeFile(), path, key);
+  if (value && value->empty()) RemoveEntry(name, key);
+}
+
 }  // namespace
 
 void InitDatabank() {
@@ -75,14 +101,17 @@ void DeleteDatabank(std::string_view name) {
   if (platform::FileExists(path)) platform::DeleteFile(path);
 }
 
-std::string AllocateSwap(std::string_view name) {
+std::string AllocateSwap(std::string_view name) { return AllocateSwapPassing(name, {}); }
+
+std::string AllocateSwapPassing(std::string_view name, const std::vector<std::string>& refused) {
   std::string prefix = BaseDir + "\\DSP." + platform::BareName(name).value_or(std::string()) + ".";
   std::string candidate;
   for (std::uint64_t counter = 1;; ++counter) {
     candidate = prefix + platform::HexText(counter) + ".TMP";
-    std::optional<std::string> taken = platform::BareName(candidate);
-    // A failed test ends the search: counting on could never find a free name.
-    if (!taken || taken->empty()) break;
+    if (std::find(refused.begin(), refused.end(), candidate) != refused.end()) continue;
+    // Anything at the name takes it, a directory or a link as well as a file. A failed test
+    // ends the search: counting on could never find a free name.
+    if (!platform::NameTaken(candidate).value_or(false)) break;
   }
   if (DatabankTraceOn) {
     WriteDatabankTrace("Database " + std::string(name) + " ==>> allocated swap " + candidate);
@@ -96,22 +125,9 @@ std::string Query(std::string_view name, std::string_view key) {
   if (!length || *length == 0) return std::string();
 
   int number = platform::FreeFile();
-  bool found = false;
-  std::string value;
-  if (platform::Open(number, path, platform::OpenMode::kRead)) {
-    while (!found && !platform::AtEnd(number)) {
-      std::optional<std::string> line = platform::ReadLine(number);
-      if (!line) break;
-      std::optional<EntryLine> entry = SplitEntry(*line);
-      if (entry && SameKey(entry->key, key)) {
-        found = true;
-        value = entry->value;
-      }
-    }
-  }
-  platform::Close(number);
-
-  if (found && value.empty()) RemoveEntry(name, key);
+  std::optional<std::string> first = FirstValue(number, path, key);
+  std::string value = first.value_or(std::string());
+  if (first && value.empty()) RemoveEmptyKey(name, path, key);
   if (DatabankTraceOn) {
     WriteDatabankTrace(DatabankSerial(name, number) + " Query [" + std::string(key) + "] ==>> [" +
                        value + "]");
@@ -126,6 +142,7 @@ void SetEntry(std::string_view name, std::string_view key, std::string_view valu
 bool ChangeEntry(std::string_view name, std::string_view key, std::string_view value) {
   // Such a line would read back as other keys, or as none, for every program that reads it.
   if (!StorableKey(key) || !StorableValue(value)) return false;
+  platform::FileGuard guard = GuardDatabank(name);
   std::string path = DatabankPath(name);
   std::string swap = AllocateSwap(name);
   bool exists = platform::FileExists(path);
@@ -160,6 +177,7 @@ bool ChangeEntry(std::string_view name, std::string_view key, std::string_view v
 }
 
 void RemoveEntry(std::string_view name, std::string_view key) {
+  platform::FileGuard guard = GuardDatabank(name);
   SwapCopy copy =
       RewriteDatabank(name, [key](std::string_view line) { return IsNotKeyLine(line, key); });
   if (DatabankTraceOn) {

@@ -1,5 +1,6 @@
 // Databanks: text files of key=value lines, each ended by CR LF, shared by every program of
-// the family with no server and no lock between them.
+// the family with no server between them. Our own processes hold a databank's guard
+// (data/databank_guard.h) for each operation that reads it and then changes it.
 //
 // An entry is a line "key=value". Its key is the text before the first "=" and its value
 // the text after it, both without the spaces at their ends; keys match without regard to
@@ -46,7 +47,8 @@ void CreateDatabank(std::string_view name);
 // Deletes the databank's file when there is one.
 void DeleteDatabank(std::string_view name);
 
-// The first swap file name in the system directory that no file holds:
+// The first swap file name in the system directory at which nothing stands (no file,
+// directory, link or other entry):
 // BaseDir "\DSP." <the databank file's bare name> "." <counter in hex> ".TMP". Creates
 // nothing. When the existence test itself fails, that candidate is returned.
 std::string AllocateSwap(std::string_view name);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/databank.h"
+#include "data/databank_guard.h"
 #include "data/databank_trace.h"
 #include "data/entry_line.h"
 #include "data/searches.h"
@@ -40,6 +41,9 @@ std::int32_t NextSerialIndex(std::string_view name, std::string_view list_key) {
 }
 
 void AppendSerial(std::string_view name, std::string_view list_key, std::string_view value) {
+  // Held from the first probe to the SetEntry: another appender must not take the same
+  // index.
+  platform::FileGuard guard = GuardDatabank(name);
   if (DatabankTraceOn) {
     WriteDatabankTrace("Database " + std::string(name) + " Append serial [" +
                        std::string(list_key) + "] [" + std::string(value) + "]");
@@ -49,6 +53,7 @@ void AppendSerial(std::string_view name, std::string_view list_key, std::string_
 
 void SimpleAddSerial(std::string_view name, std::string_view list_key, std::string_view value,
                      std::int32_t index) {
+  platform::FileGuard guard = GuardDatabank(name);
   std::string path = DatabankPath(name);
   std::string key = ElementKey(platform::Trim(list_key), index);
   // Taken before RemoveEntry, which closes its own files, so the number is free again for
@@ -63,6 +68,7 @@ void SimpleAddSerial(std::string_view name, std::string_view list_key, std::stri
 }
 
 void RemoveSerial(std::string_view name, std::string_view list_key, std::string_view value) {
+  platform::FileGuard guard = GuardDatabank(name);
   std::int32_t count = NextSerialIndex(name, list_key) - 1;
   if (count == 0) return;
   std::string found = FindSerial(name, list_key, value);
@@ -80,6 +86,7 @@ void RemoveSerial(std::string_view name, std::string_view list_key, std::string_
 }
 
 void RemoveAllSerials(std::string_view name, std::string_view text) {
+  platform::FileGuard guard = GuardDatabank(name);
   std::string_view part = platform::Trim(text);
   SwapCopy copy = RewriteDatabank(name, [part](std::string_view line) {
     std::optional<EntryLine> entry = SplitEntry(line);

@@ -10,14 +10,14 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
   SwapCopy copy;
   copy.swap_path = std::move(swap_path);
   copy.swap_number = platform::FreeFile();
+  std::vector<std::string> refused;
   for (;;) {
     platform::CreateResult created = platform::CreateNew(copy.swap_number, copy.swap_path);
     copy.created = created == platform::CreateResult::kCreated;
     if (created != platform::CreateResult::kNameTaken) break;
-    // Another program took the name since it was allocated: move on to a free one.
-    std::string next = AllocateSwap(name);
-    if (next == copy.swap_path) break;
-    copy.swap_path = std::move(next);
+    // Another program took the name since it was allocated: move on to the next free one.
+    refused.push_back(copy.swap_path);
+    copy.swap_path = AllocateSwapPassing(name, refused);
   }
 
   copy.databank_number = platform::FreeFile();

@@ -6,8 +6,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Data {
+
+// AllocateSwap, passing over the names in refused as well: names that an exclusive create
+// found taken although nothing was seen at them when they were chosen.
+std::string AllocateSwapPassing(std::string_view name, const std::vector<std::string>& refused);
 
 struct SwapCopy {
   std::string swap_path;

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/serial_lists.h"
 #include "tests/support/library_fixture.h"
 
 namespace Data {
@@ -102,7 +106,7 @@ TEST_F(DatabankTest, QueryOfAnAbsentOrEmptyDatabankCreatesNothing) {
   Given("");
   EXPECT_EQ(Query(kBank, "k"), "");
   EXPECT_EQ(Bank(), "");
-  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{});
+  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{});
 }
 
 TEST_F(DatabankTest, SetEntryWritesKeyAndValueExactlyAsTheLastLine) {
@@ -131,7 +135,8 @@ TEST_F(DatabankTest, SetEntryWritesKeyAndValueExactlyAsTheLastLine) {
     Given(c.before);
     SetEntry(kBank, c.key, c.value);
     EXPECT_EQ(Bank(), c.after) << c.name;
-    EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << c.name << ": swap left";
+    EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
+        << c.name << ": swap left";
   }
 }
 
@@ -210,7 +215,7 @@ TEST_F(DatabankTest, RemoveAndDeleteOnAnAbsentDatabankCreateNothing) {
   RemoveEntry(kBank, "k");
   DeleteDatabank(kBank);
   EXPECT_EQ(Bank(), std::nullopt);
-  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{});
+  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{});
 }
 
 TEST_F(DatabankTest, CreateDatabankWritesItsFlagOnlyWhenAbsent) {
@@ -233,7 +238,7 @@ TEST_F(DatabankTest, AllocateSwapCountsInHexAndCreatesNothing) {
     sandbox_.Write("c/Temp/DSP.STATUS." + std::to_string(i) + ".TMP", "");
   }
   EXPECT_EQ(AllocateSwap("C:\\Data\\STATUS"), "C:\\Temp\\DSP.STATUS.A.TMP");
-  EXPECT_EQ(sandbox_.List("c/Temp").size(), 9u);
+  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp").size(), 9u);
   for (char c : std::string("ABCDEF"))
     sandbox_.Write(std::string("c/Temp/DSP.STATUS.") + c + ".TMP", "");
   EXPECT_EQ(AllocateSwap("C:\\Data\\STATUS"), "C:\\Temp\\DSP.STATUS.10.TMP");
@@ -254,7 +259,40 @@ TEST_F(DatabankTest, LeftoverSwapFilesAreSkippedAndKept) {
   SetEntry(kBank, "k", "2");
   EXPECT_EQ(Bank(), "k=2\r\n");
   EXPECT_EQ(sandbox_.Read("c/Temp/DSP.Team.1.TMP"), "leftover");
-  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"});
+  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"});
+}
+
+TEST_F(DatabankTest, AnythingAtASwapNameTakesItAndTheReplaceGoesOn) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& host)> make;
+  } cases[] = {
+      {"a directory", [](const std::string& host) { std::filesystem::create_directory(host); }},
+      {"a FIFO", [](const std::string& host) { ::mkfifo(host.c_str(), 0600); }},
+      {"a link that leads nowhere",
+       [](const std::string& host) { ::symlink((host + ".gone").c_str(), host.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(sandbox_.Host("c/Temp"));
+    sandbox_.MakeDirectory("c/Temp");
+    c.make(sandbox_.Host("c/Temp/DSP.Team.1.TMP"));
+    Given("a=1\r\nk=1\r\n");
+    SetEntry(kBank, "k", "2");
+    EXPECT_EQ(Bank(), "a=1\r\nk=2\r\n") << c.name;
+    RemoveEntry(kBank, "a");
+    EXPECT_EQ(Bank(), "k=2\r\n") << c.name;
+    EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"})
+        << c.name << ": the obstacle stays, no swap is left";
+  }
+}
+
+TEST_F(DatabankTest, AnAppendEndsAnUnendedLastLineFirst) {
+  Given("a=1");
+  SetEntry(kBank, "K", "V");
+  EXPECT_EQ(Bank(), "a=1\r\nK=V\r\n");
+  Given("a=1");
+  SimpleAddSerial(kBank, "Member", "x", 1);
+  EXPECT_EQ(Bank(), "a=1\r\nMember1=x\r\n");
 }
 
 // Another program creates the allocated swap name between allocation and creation.
@@ -288,7 +326,7 @@ TEST_F(DatabankTest, SwapNameTakenSinceAllocationMeansAllocateAgain) {
   }
   EXPECT_EQ(Bank(), "a=1\r\nk=2\r\n");
   EXPECT_EQ(sandbox_.Read("c/Temp/DSP.Team.1.TMP"), "theirs") << "another program's file";
-  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"});
+  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"});
 }
 
 }  // namespace
