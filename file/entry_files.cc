@@ -4,6 +4,7 @@
 #include "data/swap_copy.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/file_guard.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -22,9 +23,10 @@ void Trace(std::string_view text) { WriteLogLine(kEntryTraceLog, text); }
 
 // What reading the top entry of a file found.
 struct TopEntry {
-  int number = 0;     // the file number it was read under
-  bool read = false;  // the file was opened and read without an error
-  std::string text;   // the body lines, each followed by CR LF
+  int number = 0;              // the file number it was read under
+  bool read = false;           // the file was opened and read without an error
+  bool second_header = false;  // a header line ended the entry, not the end of the file
+  std::string text;            // the body lines, each followed by CR LF
 };
 
 TopEntry ScanTopEntry(const std::string& path) {
@@ -36,6 +38,7 @@ TopEntry ScanTopEntry(const std::string& path) {
     std::optional<std::string> line = platform::ReadLine(top.number);
     if (!line) break;
     if (IsHeaderLine(*line)) {
+      top.second_header = header_met;
       if (header_met) break;
       header_met = true;
       continue;
@@ -67,6 +70,70 @@ bool CopyFromSecondHeader(int swap_number, int entry_number) {
   return written;
 }
 
+// Every change of an entry file by our processes runs under this guard.
+platform::FileGuard GuardEntryFile(const std::string& path) {
+  return platform::FileGuard(EntryBaseDir, path);
+}
+
+// Renames the entry file at path to a free entry swap name. A name that another program took
+// since it was chosen is passed over for the next.
+bool RenameToSwap(const std::string& path, std::string* swap) {
+  for (;;) {
+    if (platform::RenameFile(path, *swap)) return true;
+    if (!platform::NameTaken(*swap).value_or(false) || !platform::FileExists(path)) return false;
+    *swap = AllocateEntrySwap(path);
+  }
+}
+
+// Removes the top entry of the entry file at path; true when the entry file no longer holds
+// it. *swap_number and *entry_number receive the file numbers taken for the trace.
+bool RemoveTopEntry(const std::string& path, std::string* swap, int* swap_number,
+                    int* entry_number) {
+  *swap = AllocateEntrySwap(path);
+  // When the rename fails the file keeps all its entries and there is nothing to copy; the
+  // numbers are taken all the same, as the steps that find no swap file take them.
+  if (!RenameToSwap(path, swap)) {
+    *swap_number = platform::FreeFile();
+    *entry_number = platform::FreeFile();
+    return false;
+  }
+  *swap_number = platform::FreeFile();
+  bool read = platform::Open(*swap_number, *swap, platform::OpenMode::kRead);
+  *entry_number = platform::FreeFile();
+  // Opened for appending, not created anew: an entry that another program appended since
+  // the rename stays, and the remaining entries follow it.
+  bool recreated = platform::Open(*entry_number, path, platform::OpenMode::kAppend);
+  bool written = read && recreated && CopyFromSecondHeader(*swap_number, *entry_number);
+  written = platform::Close(*entry_number) && written;
+  read = platform::Close(*swap_number) && read;
+  if (!recreated) {
+    // The name is free again: the old file goes back under it, or stays as the swap file.
+    platform::RenameFile(*swap, path);
+    return false;
+  }
+  if (!read || !written) {
+    // The new file holds at most part of the remaining entries: the old one replaces it.
+    platform::ReplaceFile(*swap, path);
+    return false;
+  }
+  platform::DeleteFile(*swap);
+  return true;
+}
+
+bool DeleteTopEntryAt(const std::string& path) {
+  platform::Randomize(platform::SecondsSinceMidnight());
+  platform::FileGuard guard = GuardEntryFile(path);
+  std::string swap;
+  int swap_number = 0;
+  int entry_number = 0;
+  bool removed = RemoveTopEntry(path, &swap, &swap_number, &entry_number);
+  if (EntryTraceOn) {
+    Trace("Deleted top entry from " + path + "," + NumberText(swap_number) + ", swap " + swap +
+          "," + NumberText(entry_number));
+  }
+  return removed;
+}
+
 }  // namespace
 
 void InitEntryFiles() { EntryBaseDir = platform::SystemDirectory(); }
@@ -83,10 +150,11 @@ void WriteEntry(std::string_view name, std::string_view text) {
   platform::LocalTime now = platform::Now();
   std::string header =
       "--- Entry by CFP Default on " + platform::DateText(now) + " " + platform::TimeText(now);
+  platform::FileGuard guard = GuardEntryFile(path);
   int number = platform::FreeFile();
+  // Header and text in one write: another writer can never land between them.
   if (platform::Open(number, path, platform::OpenMode::kAppend)) {
-    platform::WriteLine(number, header);
-    platform::WriteLine(number, text);
+    platform::WriteLine(number, header + "\r\n" + std::string(text));
   }
   platform::Close(number);
   if (EntryTraceOn) {
@@ -108,39 +176,28 @@ bool HasEmptyTopEntry(std::string_view name) {
   std::string path = EntryFilePath(name);
   if (!HoldsBytes(path)) return false;
   TopEntry top = ScanTopEntry(path);
-  return top.read && top.text.empty();
+  return top.read && top.text.empty() && top.second_header;
 }
 
-void DeleteTopEntry(std::string_view name) {
-  platform::Randomize(platform::SecondsSinceMidnight());
+void DeleteTopEntry(std::string_view name) { DeleteTopEntryAt(EntryFilePath(name)); }
+
+TakeResult TakeTopEntry(std::string_view name, std::string* entry) {
   std::string path = EntryFilePath(name);
-  std::string swap = AllocateEntrySwap(path);
-  int swap_number = 0;
-  int entry_number = 0;
-  // When the rename fails the file keeps all its entries and there is nothing to copy.
-  if (platform::RenameFile(path, swap)) {
-    swap_number = platform::FreeFile();
-    bool read = platform::Open(swap_number, swap, platform::OpenMode::kRead);
-    entry_number = platform::FreeFile();
-    // Opened for appending, not created anew: an entry that another program appended since
-    // the rename stays, and the remaining entries follow it.
-    bool recreated = platform::Open(entry_number, path, platform::OpenMode::kAppend);
-    bool written = read && recreated && CopyFromSecondHeader(swap_number, entry_number);
-    written = platform::Close(entry_number) && written;
-    read = platform::Close(swap_number) && read;
-    if (!recreated) {
-      // The name is free again: the old file goes back under it, or stays as the swap file.
-      platform::RenameFile(swap, path);
-    } else if (!read || !written) {
-      // The new file holds at most part of the remaining entries: the old one replaces it.
-      platform::ReplaceFile(swap, path);
-    } else {
-      platform::DeleteFile(swap);
+  platform::FileGuard guard = GuardEntryFile(path);
+  for (;;) {
+    entry->clear();
+    if (!HoldsBytes(path)) return TakeResult::kNone;
+    *entry = ReadTopEntry(path);
+    if (!entry->empty()) {
+      if (DeleteTopEntryAt(path)) return TakeResult::kTaken;
+      // Left for the next take: given now, it would be given again.
+      entry->clear();
+      return TakeResult::kNotRemoved;
     }
-  }
-  if (EntryTraceOn) {
-    Trace("Deleted top entry from " + path + "," + NumberText(swap_number) + ", swap " + swap +
-          "," + NumberText(entry_number));
+    // Only an entry that a header line closes is empty; one that the end of the file
+    // closes is still being written.
+    if (!HasEmptyTopEntry(path)) return TakeResult::kNone;
+    if (!DeleteTopEntryAt(path)) return TakeResult::kNotRemoved;
   }
 }
 
@@ -156,8 +213,9 @@ std::string AllocateEntrySwap(std::string_view path) {
   for (std::uint64_t counter = 1;; ++counter) {
     std::int32_t random = platform::ToInt32(platform::Random() * 4095).value_or(0);
     candidate = prefix + platform::HexText(counter) + "." + platform::HexText(random) + ".TMP";
-    // A failed existence test ends the search too: counting on could never find a name.
-    if (!platform::FileExists(candidate)) break;
+    // Anything at the name takes it. A failed test ends the search too: counting on could
+    // never find a name.
+    if (!platform::NameTaken(candidate).value_or(false)) break;
   }
   return candidate;
 }

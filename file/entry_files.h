@@ -36,9 +36,10 @@ void WriteEntry(std::string_view name, std::string_view text);
 // read, or its top entry holds no line.
 std::string ReadTopEntry(std::string_view name);
 
-// True when the file can be read, is not empty, and its top entry holds no line: its first
-// line is a header line followed directly by another header line or by the end of the file.
-// Such an entry reads as "" although the file holds entries.
+// True when the file can be read and its top entry holds no line although another entry
+// follows it: its first line is a header line followed directly by another header line.
+// Such an entry reads as "" although the file holds entries. A header line followed by the
+// end of the file is no empty entry but one still being written.
 bool HasEmptyTopEntry(std::string_view name);
 
 // Removes the top entry: renames the file to an entry swap file, re-creates it, and copies
@@ -47,6 +48,19 @@ bool HasEmptyTopEntry(std::string_view name);
 // When the file cannot be re-created or the copy back fails, the swap file is put back in
 // its place (or, when even that fails, is kept), so no remaining entry is ever lost.
 void DeleteTopEntry(std::string_view name);
+
+enum class TakeResult {
+  kTaken,       // the entry was read and removed
+  kNone,        // no entry to take: none, or the top one is still being written
+  kNotRemoved,  // the top entry could not be removed; it stays for the next take
+};
+
+// Reads the top entry and removes it, as one step among our processes (under the file's
+// guard). Empty top entries (a header line followed directly by another) are removed and
+// passed over. *entry receives the entry as ReadTopEntry gives it, only when it was
+// removed; "" otherwise. A top entry whose header line is followed by the end of the file
+// is still being written and stays.
+TakeResult TakeTopEntry(std::string_view name, std::string* entry);
 
 // A name for an entry swap file of the entry file at path (already resolved) that no file
 // has: EntryBaseDir "\CFP." <bare name> "." <counter> "." <random 0 to FFF> ".TMP", in

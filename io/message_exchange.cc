@@ -4,7 +4,6 @@
 #include "file/entry_files.h"
 #include "file/envelope.h"
 #include "platform/environment.h"
-#include "platform/files.h"
 
 namespace IO {
 
@@ -53,23 +52,6 @@ std::string ShellCommandText(std::int32_t number, std::string_view echo,
   }
 }
 
-// Reads and removes the top entry of the file at path. Empty top entries would stop every
-// reader at the same place, so they are removed and the entry after them is taken.
-std::string TakeTopEntry(const std::string& path) {
-  for (;;) {
-    std::string entry = File::ReadTopEntry(path);
-    if (!entry.empty()) {
-      File::DeleteTopEntry(path);
-      return entry;
-    }
-    if (!File::HasEmptyTopEntry(path)) return entry;
-    std::int64_t before = platform::FileLength(path).value_or(0);
-    File::DeleteTopEntry(path);
-    // A removal that failed would find the same empty entry again and again.
-    if (platform::FileLength(path).value_or(0) >= before) return entry;
-  }
-}
-
 }  // namespace
 
 void SendMessage(std::string_view source, std::string_view destination, std::string_view text) {
@@ -91,7 +73,9 @@ std::string ReceiveMessage(std::string_view program, std::int32_t kind) {
     Data::SetEntry(Data::kLocationDatabank, key,
                    platform::ProgramDirectory() + "\\Input." + std::string(word) + ".POF");
   } else {
-    entry = TakeTopEntry(path);
+    // An entry that could not be removed stays for the next call rather than being given
+    // now and again then.
+    File::TakeTopEntry(path, &entry);
   }
   // An envelope that cannot be split leaves the entry as it was read: it is removed
   // already, so giving it back is the only way not to lose it.

@@ -42,7 +42,8 @@ TEST_F(DeleteTopEntryTest, KeepsEverythingFromTheSecondHeaderLineOn) {
     sandbox_.Write("c/Work/q.POF", c.before);
     DeleteTopEntry(kPath);
     EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), c.after) << c.name;
-    EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << "swap left: " << c.name;
+    EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
+        << "swap left: " << c.name;
   }
 }
 
@@ -50,7 +51,7 @@ TEST_F(DeleteTopEntryTest, AMissingFileIsLeftExistingAndEmpty) {
   DeleteTopEntry(kPath);
   EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), "");
   EXPECT_EQ(ReadTopEntry(kPath), "");
-  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{});
+  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{});
 }
 
 // Another program that appends an entry while the file is renamed away.
@@ -106,7 +107,7 @@ TEST_F(DeleteTopEntryTest, AFailedStepLosesNoEntry) {
     }
     EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), c.removed ? kAfterRemoval : kTwoEntries)
         << sandbox::CallName(c.call);
-    std::vector<std::string> swaps = sandbox_.List("c/Temp");
+    std::vector<std::string> swaps = sandbox_.ListWithoutLocks("c/Temp");
     ASSERT_EQ(swaps.size(), c.swap_kept ? 1u : 0u) << sandbox::CallName(c.call);
     if (c.swap_kept) {
       EXPECT_EQ(sandbox_.Read("c/Temp/" + swaps[0]), kTwoEntries);
@@ -124,7 +125,7 @@ TEST_F(DeleteTopEntryTest, WhenTheOldFileCannotGoBackItStaysAsTheSwapFile) {
     DeleteTopEntry(kPath);
   }
   EXPECT_FALSE(sandbox_.Exists("c/Work/q.POF"));
-  std::vector<std::string> swaps = sandbox_.List("c/Temp");
+  std::vector<std::string> swaps = sandbox_.ListWithoutLocks("c/Temp");
   ASSERT_EQ(swaps.size(), 1u);
   EXPECT_EQ(sandbox_.Read("c/Temp/" + swaps[0]), kTwoEntries);
 }
@@ -137,7 +138,7 @@ TEST_F(DeleteTopEntryTest, WhenAPartialCopyCannotBeReplacedTheSwapFileIsKept) {
     faulty.Fail(Call::kReplace, 1);  // and the old file cannot take its place again
     DeleteTopEntry(kPath);
   }
-  std::vector<std::string> swaps = sandbox_.List("c/Temp");
+  std::vector<std::string> swaps = sandbox_.ListWithoutLocks("c/Temp");
   ASSERT_EQ(swaps.size(), 1u);
   EXPECT_EQ(sandbox_.Read("c/Temp/" + swaps[0]), kTwoEntries);
 }

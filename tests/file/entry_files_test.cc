@@ -77,6 +77,17 @@ TEST_F(EntryFilesTest, WriteEntryAppendsHeaderAndTextAndReadTopEntryGivesItsBody
   EXPECT_EQ(sandbox_.Read("c/Program/q.POF"), Entry("beside the program\r\n"));
 }
 
+TEST_F(EntryFilesTest, WriteEntryAppendsInOneWriteAfterEndingAnUnendedLastLine) {
+  sandbox_.Write("c/Work/q.POF", "---h1\r\nx");
+  std::string text(100 * 1024, 't');
+  {
+    sandbox::FaultyBackend faulty(&sandbox_.backend());
+    WriteEntry("C:\\Work\\q.POF", text);
+    EXPECT_EQ(faulty.Count(sandbox::Call::kAppend), 1) << "header and text in one write";
+  }
+  EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), "---h1\r\nx\r\n" + Entry(text + "\r\n"));
+}
+
 TEST_F(EntryFilesTest, WriteEntryToAFileThatCannotBeOpenedWritesNothing) {
   WriteEntry("C:\\Missing\\q.POF", "lost");
   WriteEntry("", "lost");  // the program's directory itself
@@ -104,7 +115,9 @@ TEST_F(EntryFilesTest, ReadTopEntryReadsUpToTheSecondHeaderLine) {
   for (const Case& c : cases) {
     sandbox_.Write("c/Work/q.POF", c.bytes);
     EXPECT_EQ(ReadTopEntry("C:\\Work\\q.POF"), c.top) << c.name;
-    EXPECT_EQ(HasEmptyTopEntry("C:\\Work\\q.POF"), c.top.empty() && !c.bytes.empty()) << c.name;
+    // Only a header line followed directly by another opens an empty entry; one that the
+    // end of the file follows opens an entry still being written.
+    EXPECT_EQ(HasEmptyTopEntry("C:\\Work\\q.POF"), c.bytes.starts_with("---h1\r\n---")) << c.name;
     EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), c.bytes) << "unchanged: " << c.name;
   }
   EXPECT_EQ(ReadTopEntry("C:\\Work\\absent.POF"), "");
@@ -133,7 +146,8 @@ TEST_F(EntryFilesTest, SwapNamesFollowTheEntryFilesBareName) {
   // The bare name is the one the file system reports, whatever case the path has.
   std::string swap = AllocateEntrySwap("C:\\work\\INPUT.INTERFACE.pof");
   EXPECT_THAT(swap, MatchesRegex(R"(C:\\Temp\\CFP\.Input\.interface\.POF\.1\.[0-9A-F]{1,3}\.TMP)"));
-  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << "creates no swap file";
+  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
+      << "creates no swap file";
   EXPECT_EQ(sandbox_.Read("c/Work/Input.interface.POF"), "---h1\r\n");
 }
 
@@ -225,6 +239,21 @@ TEST_F(EntryFilesTest, RemovingFromAMissingFileTracesItsCreationFirst) {
                            "\r\n"
                            R"(03-05-2026 14:07:09\| Deleted top entry from C:\\Work\\new\.POF, 1, )"
                            R"(swap C:\\Temp\\CFP\.new\.POF\.1\.[0-9A-F]{1,3}\.TMP, 2)"
+                           "\r\n"));
+}
+
+TEST_F(EntryFilesTest, AFailedRemovalTracesTheNumbersItsStepsTake) {
+  sandbox_.Write("c/Work/q.POF", Entry("x\r\n"));
+  EntryTraceOn = true;
+  {
+    sandbox::FaultyBackend faulty(&sandbox_.backend());
+    faulty.Fail(sandbox::Call::kRename, 1);
+    DeleteTopEntry("C:\\Work\\q.POF");
+  }
+  EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), Entry("x\r\n"));
+  EXPECT_THAT(*sandbox_.Read("c/Program/CFP_use.log"),
+              MatchesRegex(R"(03-05-2026 14:07:09\| Deleted top entry from C:\\Work\\q\.POF, 1, )"
+                           R"(swap C:\\Temp\\CFP\.q\.POF\.1\.[0-9A-F]{1,3}\.TMP, 1)"
                            "\r\n"));
 }
 

@@ -142,7 +142,10 @@ TEST_F(MessageExchangeTest, ReceiveTakesAndRemovesTheTopEntry) {
        "---h1\r\n" + Entry("SET SOURCE = s\r\nm\r\n") + Entry("rest\r\n"), "m", "s",
        Entry("rest\r\n")},
       {"so are several", "---h1\r\n---h2\r\n---h3\r\n" + Entry("x\r\n"), "x\r\n", "0.0.0.0", ""},
-      {"a file of one empty entry is emptied", "---h1\r\n", "", "0.0.0.0", ""},
+      {"a header line that ends the file opens an entry still being written: it stays", "---h1\r\n",
+       "", "0.0.0.0", "---h1\r\n"},
+      {"empty entries go up to one still being written", "---h1\r\n---h2\r\n", "", "0.0.0.0",
+       "---h2\r\n"},
       {"an empty file gives nothing", "", "", "0.0.0.0", ""},
   };
   for (const Case& c : cases) {
@@ -153,6 +156,26 @@ TEST_F(MessageExchangeTest, ReceiveTakesAndRemovesTheTopEntry) {
     EXPECT_EQ(sandbox_.Read("c/Mail/Prog.interface.POF"), c.after) << c.name;
     EXPECT_FALSE(PoInput().has_value()) << "answered: " << c.name;
   }
+}
+
+TEST_F(MessageExchangeTest, AnEntryStillBeingWrittenIsTakenOnceItsTextIsThere) {
+  sandbox_.Write("c/Mail/Prog.interface.POF", "---h1\r\n");
+  EXPECT_EQ(ReceiveMessage("Prog", 0), "");
+  sandbox_.Write("c/Mail/Prog.interface.POF", "---h1\r\nSET SOURCE = s\r\nlate\r\n");
+  EXPECT_EQ(ReceiveMessage("Prog", 0), "late");
+  EXPECT_EQ(sandbox_.Read("c/Mail/Prog.interface.POF"), "");
+}
+
+TEST_F(MessageExchangeTest, AnEntryThatCannotBeRemovedIsNotGivenAndStays) {
+  const std::string bytes = Entry("SET SOURCE = s\r\nkept\r\n");
+  sandbox_.Write("c/Mail/Prog.interface.POF", bytes);
+  {
+    sandbox::FaultyBackend faulty(&sandbox_.backend());
+    faulty.Fail(sandbox::Call::kRename, 1);
+    EXPECT_EQ(ReceiveMessage("Prog", 0), "");
+  }
+  EXPECT_EQ(sandbox_.Read("c/Mail/Prog.interface.POF"), bytes);
+  EXPECT_EQ(ReceiveMessage("Prog", 0), "kept") << "taken once the removal works";
 }
 
 TEST_F(MessageExchangeTest, AMissingFileGivesNothing) {

@@ -47,6 +47,15 @@ TEST_F(StatusTest, FirstStartRecordsTheDefaultPlaceAndCreatesTheStatusDatabank) 
             "Pathwarden ID='Pathwarden' KYT Project manager v100\r\n");
 }
 
+TEST_F(StatusTest, AHandWrittenLocationDatabankWithoutALastLineEndKeepsTheStatusKey) {
+  sandbox_.Write("c/FileLoc", "KYTC PO Input=C:\\PO\\in.POF");
+  InitStatus();
+  EXPECT_EQ(sandbox_.Read("c/FileLoc"),
+            "KYTC PO Input=C:\\PO\\in.POF\r\nSTATUS=C:\\Temp\\STATUS\r\n");
+  InitStatus();
+  EXPECT_EQ(StatusDatabank, "C:\\Temp\\STATUS") << "found again on the next start";
+}
+
 TEST_F(StatusTest, RecordedPlaceIsUsedUnchanged) {
   sandbox_.Write("c/FileLoc", "STATUS = C:\\Shared\\Registry \r\n");
   InitStatus();
