@@ -77,6 +77,7 @@ std::vector<Command> StatusCommands();
 std::vector<Command> SerialCommands();
 std::vector<Command> EntryCommands();
 std::vector<Command> MessageCommands();
+std::vector<Command> MaintenanceCommands();
 
 // A DATABANK or FILE argument as the library takes it: one that begins with a drive letter
 // and ":" exactly as given, any other as a host path from the current directory, in its

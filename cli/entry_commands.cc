@@ -34,11 +34,13 @@ int RunRead(const Invocation& in) {
   return kDone;
 }
 
+// The entry is printed only once it is removed: a take is done or not done.
 int RunTake(const Invocation& in) {
   std::string path = EntryPath(in);
-  std::string entry = File::ReadTopEntry(path);
-  if (entry.empty()) return NothingFoundAt(path);
-  File::DeleteTopEntry(path);
+  std::string entry;
+  File::TakeResult taken = File::TakeTopEntry(path, &entry);
+  if (taken == File::TakeResult::kNotRemoved) return ChangeEnded(false, path);
+  if (taken == File::TakeResult::kNone) return NothingFoundAt(path);
   Print(entry);
   return kDone;
 }

@@ -17,6 +17,7 @@
 #include "data/databank.h"
 #include "data/databank_trace.h"
 #include "file/entry_files.h"
+#include "platform/file_guard.h"
 #include "platform/files.h"
 #include "status/status.h"
 
@@ -31,11 +32,22 @@ bool IsOption(const std::string& arg) {
 }
 
 std::vector<CommandGroup> AllGroups() {
-  return {{"Databanks", DatabankCommands()},
-          {"Serial lists and searches", SerialCommands()},
-          {"Status registry", StatusCommands()},
-          {"Entry files", EntryCommands()},
-          {"Messages", MessageCommands()}};
+  return {
+      {"Databanks", DatabankCommands()},     {"Serial lists and searches", SerialCommands()},
+      {"Status registry", StatusCommands()}, {"Entry files", EntryCommands()},
+      {"Messages", MessageCommands()},       {"Maintenance", MaintenanceCommands()},
+  };
+}
+
+// The library goes on without a lock that it cannot have, as the family's programs always
+// have; the user is told, since a change may then meet another one.
+void SayUnguarded(std::string_view path, platform::Unguarded why) {
+  std::string file(path);
+  std::fprintf(stderr,
+               why == platform::Unguarded::kBusy
+                   ? "kyt: %s: another process held the file's lock too long; went on without it\n"
+                   : "kyt: %s: the file's lock could not be taken; went on without it\n",
+               file.c_str());
 }
 
 std::string NameOf(const std::vector<std::string_view>& words) {
@@ -149,6 +161,7 @@ int ReadArguments(const Command& command, const std::vector<std::string>& args, 
 }
 
 int Main(const std::vector<std::string>& args) {
+  platform::SetUnguardedNotice(SayUnguarded);
   std::vector<CommandGroup> groups = AllGroups();
   bool trace = false;
   bool help = false;

@@ -83,5 +83,44 @@ TEST_F(EntryCommandsTest, WrongInputIsRefused) {
   EXPECT_FALSE(box_.Exists("work/q.POF"));
 }
 
+TEST_F(EntryCommandsTest, TakePassesOverEmptyEntriesAndLeavesOneStillBeingWritten) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string out;
+    int status;
+    std::string after;
+  } cases[] = {
+      {"an empty entry is passed over", "---h1\r\n---h2\r\nb\r\n---h3\r\nc\r\n", "b\r\n", 0,
+       "---h3\r\nc\r\n"},
+      {"so are several", "---h1\r\n---h2\r\n---h3\r\nc\r\n", "c\r\n", 0, ""},
+      {"a header line that ends the file stays", "---h1\r\n", "", 1, "---h1\r\n"},
+      {"also after empty entries", "---h1\r\n---h2\r\n", "", 1, "---h2\r\n"},
+  };
+  box_.MakeDirectory("c/Work");
+  for (const Case& c : cases) {
+    box_.Write("c/Work/q.POF", c.before);
+    sandbox::KytRun take = RunKyt(box_, {"entry", "take", "C:\\Work\\q.POF"});
+    EXPECT_EQ(take.out, c.out) << c.name;
+    EXPECT_EQ(take.status, c.status) << c.name;
+    EXPECT_EQ(box_.Read("c/Work/q.POF"), c.after) << c.name;
+  }
+}
+
+TEST_F(EntryCommandsTest, ATakeThatCannotRemoveTheEntryPrintsNothingAndFails) {
+  box_.MakeDirectory("c/Work");
+  const std::string bytes = "---h1\r\nkept\r\n";
+  box_.Write("c/Work/q.POF", bytes);
+  // Without its system directory the entry file cannot be renamed away.
+  box_.SetEnv("KYT", "C:\\Missing");
+  sandbox::KytRun take = RunKyt(box_, {"entry", "take", "C:\\Work\\q.POF"});
+  EXPECT_EQ(take.out, "");
+  EXPECT_EQ(take.status, 3);
+  EXPECT_NE(take.err.find("did not take effect"), std::string::npos) << take.err;
+  EXPECT_EQ(box_.Read("c/Work/q.POF"), bytes) << "left for the next take";
+  box_.SetEnv("KYT", "C:\\Temp");
+  EXPECT_EQ(RunKyt(box_, {"entry", "take", "C:\\Work\\q.POF"}).out, "kept\r\n");
+}
+
 }  // namespace
 }  // namespace cli

@@ -9,43 +9,53 @@
 
 namespace sandbox {
 
-KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
-              const std::optional<std::string>& input) {
-  namespace fs = std::filesystem;
-  std::string program = box.Host("c/Program/kyt");
-  if (!box.Exists("c/Program/kyt")) fs::copy_file(KYT_BINARY, program);
-  box.MakeDirectory("home");
-  box.Write("kyt.stdin", input.value_or(""));
-  std::string in_path = box.Host("kyt.stdin");
-  std::string out_path = box.Host("kyt.stdout");
-  std::string err_path = box.Host("kyt.stderr");
-  std::string directory = box.backend().current_directory;
+namespace {
 
-  std::vector<std::string> environment = {"HOME=" + box.Host("home")};
+namespace fs = std::filesystem;
+
+// The kyt binary inside the sandbox and the environment it runs in.
+struct Launch {
+  std::string program;
+  std::vector<std::string> environment;
+  std::string directory;
+};
+
+Launch Prepare(Sandbox& box) {
+  Launch launch;
+  launch.program = box.Host("c/Program/kyt");
+  if (!box.Exists("c/Program/kyt")) fs::copy_file(KYT_BINARY, launch.program);
+  box.MakeDirectory("home");
+  launch.environment = {"HOME=" + box.Host("home")};
   for (const auto& [name, value] : box.backend().environment) {
-    environment.push_back(name + "=" + value);
+    launch.environment.push_back(name + "=" + value);
   }
+  launch.directory = box.backend().current_directory;
+  return launch;
+}
+
+// Runs one kyt command with its standard streams on the three files; its exit status, or
+// 128 + the signal's number.
+int Run(const Launch& launch, const std::vector<std::string>& args, const std::string& in_path,
+        const std::string& out_path, const std::string& err_path) {
   // Everything the child needs is built before the fork: after it, only system calls.
+  std::string program = launch.program;
   std::vector<char*> argv = {program.data()};
   std::vector<std::string> arguments = args;
   for (std::string& arg : arguments) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environment = launch.environment;
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
 
-  KytRun run;
   pid_t pid = ::fork();
-  if (pid < 0) {
-    run.err = "fork failed";
-    return run;
-  }
+  if (pid < 0) return -1;
   if (pid == 0) {
     int in = ::open(in_path.c_str(), O_RDONLY);
     int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::dup2(err, 2) < 0 || ::chdir(directory.c_str()) != 0) {
+        ::dup2(err, 2) < 0 || ::chdir(launch.directory.c_str()) != 0) {
       ::_exit(127);
     }
     ::execve(program.c_str(), argv.data(), envp.data());
@@ -54,11 +64,62 @@ KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
+              const std::optional<std::string>& input) {
+  Launch launch = Prepare(box);
+  box.Write("kyt.stdin", input.value_or(""));
+  std::string in_path = box.Host("kyt.stdin");
+  std::string out_path = box.Host("kyt.stdout");
+  std::string err_path = box.Host("kyt.stderr");
+  KytRun run;
+  run.status = Run(launch, args, in_path, out_path, err_path);
   run.out = box.Read("kyt.stdout").value_or("");
   run.err = box.Read("kyt.stderr").value_or("");
   for (const std::string& path : {in_path, out_path, err_path}) fs::remove(path);
   return run;
+}
+
+SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next) {
+  Launch launch = Prepare(box);
+  box.Write("side.stdin", "");
+  std::vector<pid_t> children;
+  for (int process = 0; process < processes; ++process) {
+    std::string name = "side." + std::to_string(process);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      std::string all;
+      std::string last;
+      int failures = 0;
+      for (int round = 0;; ++round) {
+        std::vector<std::string> args = next(process, round, last);
+        if (args.empty()) break;
+        failures += Run(launch, args, box.Host("side.stdin"), box.Host(name + ".out"),
+                        box.Host(name + ".err")) != 0;
+        last = box.Read(name + ".out").value_or("");
+        all += last;
+      }
+      box.Write(name + ".all", all);
+      ::_exit(failures > 255 ? 255 : failures);
+    }
+    children.push_back(pid);
+  }
+  SideBySide result;
+  for (int process = 0; process < processes; ++process) {
+    int status = 0;
+    while (::waitpid(children[process], &status, 0) < 0 && errno == EINTR) {
+    }
+    result.failures += WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    std::string name = "side." + std::to_string(process);
+    result.outputs.push_back(box.Read(name + ".all").value_or(""));
+    for (const char* suffix : {".out", ".err", ".all"}) box.Remove(name + suffix);
+  }
+  box.Remove("side.stdin");
+  return result;
 }
 
 }  // namespace sandbox

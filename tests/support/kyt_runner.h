@@ -3,6 +3,7 @@
 #ifndef TESTS_SUPPORT_KYT_RUNNER_H_
 #define TESTS_SUPPORT_KYT_RUNNER_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,20 @@ struct KytRun {
 // the current directory is the sandbox's. Standard input holds input, or nothing.
 KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
               const std::optional<std::string>& input = std::nullopt);
+
+// What a process of RunKytSideBySide runs next, given the process's number, the round (from
+// 0) and what its last command printed; an empty command line ends the process.
+using NextCommand =
+    std::function<std::vector<std::string>(int process, int round, const std::string& last_output)>;
+
+struct SideBySide {
+  std::vector<std::string> outputs;  // per process, what all its commands printed
+  int failures = 0;                  // commands that ended with a status other than 0
+};
+
+// Runs processes processes at once, each running kyt commands one after the other as next
+// gives them, as several programs of the family use the same files at the same time.
+SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next);
 
 }  // namespace sandbox
 

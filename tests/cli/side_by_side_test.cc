@@ -1,0 +1,137 @@
+// Several kyt processes on one databank or entry file at the same moment, as the family's
+// programs run: no change, value or message may be lost or given twice.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/file_guard.h"
+#include "tests/support/kyt_runner.h"
+#include "tests/support/sandbox.h"
+
+namespace cli {
+namespace {
+
+using sandbox::RunKyt;
+using sandbox::RunKytSideBySide;
+
+std::string Name(const char* prefix, int process, int round) {
+  return prefix + std::to_string(process) + "_" + std::to_string(round);
+}
+
+// The lines of text without their CR LF, empty lines left out.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The databank's entries, the first line of a key winning.
+std::map<std::string, std::string> Entries(const std::string& bytes) {
+  std::map<std::string, std::string> entries;
+  for (const std::string& line : Lines(bytes)) {
+    std::size_t eq = line.find('=');
+    if (eq != std::string::npos) entries.emplace(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return entries;
+}
+
+class SideBySideTest : public ::testing::Test {
+ protected:
+  sandbox::Sandbox box_;
+};
+
+TEST_F(SideBySideTest, ReplacesOfOneDatabankAreNeverLost) {
+  constexpr int kProcesses = 4, kChanges = 25;
+  std::string bank;
+  for (int p = 0; p < kProcesses; ++p)
+    for (int i = 0; i < kChanges; ++i) bank += Name("K", p, i) + "=old\r\n";
+  box_.Write("c/Bank", bank);
+  sandbox::SideBySide run = RunKytSideBySide(box_, kProcesses, [](int p, int round, auto&) {
+    if (round == kChanges) return std::vector<std::string>{};
+    return std::vector<std::string>{"set", "C:\\Bank", Name("K", p, round), "new"};
+  });
+  EXPECT_EQ(run.failures, 0);
+  std::map<std::string, std::string> entries = Entries(box_.Read("c/Bank").value_or(""));
+  int lost = 0;
+  for (int p = 0; p < kProcesses; ++p)
+    for (int i = 0; i < kChanges; ++i) lost += entries[Name("K", p, i)] != "new";
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(entries.size(), std::size_t{kProcesses * kChanges});
+}
+
+TEST_F(SideBySideTest, SerialAppendsTakeEveryIndexOnce) {
+  constexpr int kProcesses = 4, kAppends = 15;
+  sandbox::SideBySide run = RunKytSideBySide(box_, kProcesses, [](int p, int round, auto&) {
+    if (round == kAppends) return std::vector<std::string>{};
+    return std::vector<std::string>{"serial", "append", "C:\\List", "Member", Name("v", p, round)};
+  });
+  EXPECT_EQ(run.failures, 0);
+  std::map<std::string, std::string> entries = Entries(box_.Read("c/List").value_or(""));
+  std::set<std::string> values;
+  for (int index = 1; index <= kProcesses * kAppends; ++index) {
+    values.insert(entries["Member" + std::to_string(index)]);
+  }
+  values.erase("");
+  EXPECT_EQ(values.size(), std::size_t{kProcesses * kAppends}) << "every value at its own index";
+  EXPECT_EQ(entries.size(), std::size_t{kProcesses * kAppends}) << "and nothing beyond";
+}
+
+TEST_F(SideBySideTest, EveryMessageIsTakenExactlyOnce) {
+  constexpr int kWriters = 3, kEntries = 20, kConsumers = 2;
+  sandbox::Sandbox& box = box_;
+  sandbox::SideBySide run = RunKytSideBySide(
+      box_, kWriters + kConsumers, [&box](int p, int round, const std::string& last) {
+        if (p < kWriters) {
+          if (round < kEntries) {
+            return std::vector<std::string>{"entry", "write", "C:\\Queue.POF", Name("w", p, round)};
+          }
+          box.Write("done." + std::to_string(p), "");
+          return std::vector<std::string>{};
+        }
+        bool writers_done = true;
+        for (int w = 0; w < kWriters; ++w)
+          writers_done = writers_done && box.Exists("done." + std::to_string(w));
+        // Once every writer is done, a take that finds nothing ends the consumer.
+        if (writers_done && round > 0 && last.empty()) return std::vector<std::string>{};
+        return std::vector<std::string>{"entry", "take", "C:\\Queue.POF"};
+      });
+  EXPECT_EQ(run.failures, 0);
+  std::map<std::string, int> taken;
+  for (int c = kWriters; c < kWriters + kConsumers; ++c) {
+    for (const std::string& message : Lines(run.outputs[c])) ++taken[message];
+  }
+  int duplicated = 0, lost = 0;
+  for (int p = 0; p < kWriters; ++p) {
+    for (int i = 0; i < kEntries; ++i) {
+      auto it = taken.find(Name("w", p, i));
+      lost += it == taken.end();
+      duplicated += it != taken.end() && it->second > 1;
+    }
+  }
+  EXPECT_EQ(duplicated, 0);
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(taken.size(), std::size_t{kWriters * kEntries}) << "nothing else came out";
+  EXPECT_EQ(box_.Read("c/Queue.POF"), "") << "nothing left";
+}
+
+TEST_F(SideBySideTest, KytSaysSoWhenItGoesOnWithoutTheLock) {
+  box_.Write("c/Bank", "k=old\r\n");
+  box_.SetEnv("KYT_LOCK_WAIT_MS", "100");
+  platform::FileGuard held("C:\\Temp", "C:\\Bank");  // a hung holder
+  ASSERT_TRUE(held.held());
+  sandbox::KytRun set = RunKyt(box_, {"set", "C:\\bank", "k", "new"});
+  EXPECT_EQ(set.status, 0);
+  EXPECT_NE(set.err.find("C:\\bank"), std::string::npos) << set.err;
+  EXPECT_NE(set.err.find("without it"), std::string::npos) << set.err;
+  EXPECT_EQ(box_.Read("c/Bank"), "k=new\r\n") << "the change is made all the same";
+}
+
+}  // namespace
+}  // namespace cli
