@@ -1,0 +1,406 @@
+// stress: real kyt processes side by side on shared databanks and entry files, counting what
+// gets lost. Each row prints one figure line; every figure should read 0.
+//
+//   stress [--quick] [KYT_BINARY]
+//
+// Works in a fresh directory under $TMPDIR (or /tmp), which it removes at the end. --quick
+// runs every row at a small size. Not part of the test suite: it takes minutes at full size.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string kyt_binary;
+fs::path root;
+
+struct Sizes {
+  int replace_procs = 8, replaces = 1000;
+  int mixed_procs = 4, mixed_ops = 1000;
+  int add_procs = 8, adds = 1000;
+  int append_procs = 8, appends = 250;
+  int writers = 4, entries = 2500;
+  int kills = 300, kill_lines = 100000;
+};
+
+Sizes QuickSizes() {
+  Sizes s;
+  s.replace_procs = 4, s.replaces = 40;
+  s.mixed_procs = 2, s.mixed_ops = 40;
+  s.add_procs = 4, s.adds = 40;
+  s.append_procs = 4, s.appends = 25;
+  s.writers = 3, s.entries = 40;
+  s.kills = 20, s.kill_lines = 5000;
+  return s;
+}
+
+fs::path Host(const std::string& relative) { return root / relative; }
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Starts kyt with args; its standard output goes to out_fd (or nowhere), its standard error
+// to the shared error log. Returns the process id.
+pid_t StartKyt(const std::vector<std::string>& args, int out_fd = -1) {
+  std::vector<std::string> all = {kyt_binary};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::string err_log = Host("stderr.log");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    int err = ::open(err_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ::dup2(null, 0);
+    ::dup2(out_fd >= 0 ? out_fd : null, 1);
+    ::dup2(err, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int Kyt(const std::vector<std::string>& args) { return Wait(StartKyt(args)); }
+
+// Runs kyt and gives its standard output and exit status.
+std::string KytOutput(const std::vector<std::string>& args, int* status) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::string();
+  pid_t pid = StartKyt(args, fds[1]);
+  ::close(fds[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t got;
+  while ((got = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(got));
+  ::close(fds[0]);
+  *status = Wait(pid);
+  return out;
+}
+
+// Runs body(i) for i from 0 to count - 1, each in its own process, all at once.
+void SideBySide(int count, const std::function<void(int)>& body) {
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      body(i);
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) Wait(pid);
+}
+
+// The databank's entries: key (as written) to value, first line of a key winning.
+std::map<std::string, std::string> Entries(const fs::path& path) {
+  std::map<std::string, std::string> entries;
+  std::istringstream in(ReadAll(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t eq = line.find('=');
+    if (eq != std::string::npos) entries.emplace(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return entries;
+}
+
+void Row(const std::string& what, const std::string& figures) {
+  std::printf("%-62s %s\n", what.c_str(), figures.c_str());
+  std::fflush(stdout);
+}
+
+std::string Key(const char* prefix, int p, int i) {
+  return prefix + std::to_string(p) + "_" + std::to_string(i);
+}
+
+void Replaces(int procs, int changes) {
+  std::string bank;
+  for (int p = 0; p < procs; ++p)
+    for (int i = 0; i < changes; ++i) bank += Key("K", p, i) + "=old\r\n";
+  WriteAll(Host("c/Replace"), bank);
+  SideBySide(procs, [&](int p) {
+    for (int i = 0; i < changes; ++i) Kyt({"set", "C:\\Replace", Key("K", p, i), "new"});
+  });
+  std::map<std::string, std::string> entries = Entries(Host("c/Replace"));
+  int lost = 0;
+  for (int p = 0; p < procs; ++p)
+    for (int i = 0; i < changes; ++i) lost += entries[Key("K", p, i)] != "new";
+  Row(std::to_string(procs) + " processes x " + std::to_string(changes) + " replaces",
+      "changes lost " + std::to_string(lost) + " of " + std::to_string(procs * changes));
+}
+
+void Mixed(int procs, int ops) {
+  std::string bank;
+  for (int p = 0; p < procs; ++p)
+    for (int i = 0; i < ops; ++i) bank += Key("R", p, i) + "=old\r\n";
+  WriteAll(Host("c/Mixed"), bank);
+  SideBySide(2 * procs, [&](int p) {
+    bool adder = p < procs;
+    for (int i = 0; i < ops; ++i) {
+      Kyt({"set", "C:\\Mixed", Key(adder ? "N" : "R", p % procs, i), "new"});
+    }
+  });
+  std::map<std::string, std::string> entries = Entries(Host("c/Mixed"));
+  int gone = 0, lost = 0;
+  for (int p = 0; p < procs; ++p) {
+    for (int i = 0; i < ops; ++i) {
+      gone += entries[Key("N", p, i)] != "new";
+      lost += entries[Key("R", p, i)] != "new";
+    }
+  }
+  std::string of = " of " + std::to_string(procs * ops);
+  Row(std::to_string(procs) + " adding new keys while " + std::to_string(procs) + " replace, x " +
+          std::to_string(ops),
+      "new keys gone " + std::to_string(gone) + of + ", changes lost " + std::to_string(lost) + of);
+}
+
+void SerialAdds(int procs, int adds) {
+  fs::remove(Host("c/Adds"));
+  SideBySide(procs, [&](int p) {
+    for (int i = 0; i < adds; ++i) {
+      int index = p * adds + i + 1;
+      Kyt({"serial", "add", "C:\\Adds", "Member", Key("v", p, i), std::to_string(index)});
+    }
+  });
+  std::map<std::string, std::string> entries = Entries(Host("c/Adds"));
+  int lost = 0;
+  for (int p = 0; p < procs; ++p)
+    for (int i = 0; i < adds; ++i)
+      lost += entries["Member" + std::to_string(p * adds + i + 1)] != Key("v", p, i);
+  Row(std::to_string(procs) + " x " + std::to_string(adds) + " serial add (distinct indexes)",
+      "values lost " + std::to_string(lost) + " of " + std::to_string(procs * adds));
+}
+
+void SerialAppends(int procs, int appends) {
+  fs::remove(Host("c/Appends"));
+  SideBySide(procs, [&](int p) {
+    for (int i = 0; i < appends; ++i) {
+      Kyt({"serial", "append", "C:\\Appends", "Member", Key("v", p, i)});
+    }
+  });
+  std::map<std::string, std::string> entries = Entries(Host("c/Appends"));
+  std::set<std::string> in_list;
+  int index = 1;
+  for (; entries.count("Member" + std::to_string(index)); ++index) {
+    in_list.insert(entries["Member" + std::to_string(index)]);
+  }
+  int stranded = 0;
+  for (const auto& [key, value] : entries) {
+    if (key.rfind("Member", 0) == 0 && std::stoi(key.substr(6)) > index) ++stranded;
+  }
+  int lost = 0;
+  for (int p = 0; p < procs; ++p)
+    for (int i = 0; i < appends; ++i) lost += !in_list.count(Key("v", p, i));
+  Row(std::to_string(procs) + " x " + std::to_string(appends) + " serial append",
+      "values lost " + std::to_string(lost) + " of " + std::to_string(procs * appends) +
+          ", stranded beyond a gap " + std::to_string(stranded));
+}
+
+// Splits what kyt entry take printed into the messages the stress wrote ("w<p>_<i>").
+void Collect(const std::string& out, std::vector<std::string>* taken) {
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) taken->push_back(line);
+  }
+}
+
+void Queue(int writers, int entries, int consumers) {
+  fs::path file = Host("c/Queue.POF");
+  fs::remove(file);
+  fs::path done = Host("writers.done");
+  fs::remove(done);
+  pid_t writing = ::fork();
+  if (writing == 0) {
+    SideBySide(writers, [&](int p) {
+      for (int i = 0; i < entries; ++i) Kyt({"entry", "write", "C:\\Queue.POF", Key("w", p, i)});
+    });
+    WriteAll(done, "");
+    ::_exit(0);
+  }
+  SideBySide(consumers, [&](int c) {
+    std::vector<std::string> taken;
+    int empty_after_done = 0;
+    // Once the writers are done, three empty takes in a row end the consumer.
+    while (empty_after_done < 3) {
+      bool writers_done = fs::exists(done);
+      int status = 0;
+      std::string out = KytOutput({"entry", "take", "C:\\Queue.POF"}, &status);
+      Collect(out, &taken);
+      empty_after_done = out.empty() && writers_done ? empty_after_done + 1 : 0;
+    }
+    std::string all;
+    for (const std::string& message : taken) all += message + "\n";
+    WriteAll(Host("taken." + std::to_string(c)), all);
+  });
+  Wait(writing);
+  std::map<std::string, int> counts;
+  for (int c = 0; c < consumers; ++c) {
+    std::vector<std::string> taken;
+    Collect(ReadAll(Host("taken." + std::to_string(c))), &taken);
+    for (const std::string& message : taken) ++counts[message];
+  }
+  std::vector<std::string> left;
+  std::string rest = ReadAll(file);
+  std::istringstream in(rest);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.rfind("---", 0) != 0) left.push_back(line);
+  }
+  int duplicated = 0, lost = 0;
+  for (int p = 0; p < writers; ++p) {
+    for (int i = 0; i < entries; ++i) {
+      std::string message = Key("w", p, i);
+      int times = counts.count(message) ? counts[message] : 0;
+      bool still_there = std::find(left.begin(), left.end(), message) != left.end();
+      duplicated += times > 1;
+      lost += times == 0 && !still_there;
+    }
+  }
+  Row(std::to_string(writers) + " writers x " + std::to_string(entries) + " entries, " +
+          std::to_string(consumers) + " consumer" + (consumers > 1 ? "s" : ""),
+      "duplicated " + std::to_string(duplicated) + ", lost " + std::to_string(lost) +
+          ", left (stalled) " + std::to_string(left.size()) + " of " +
+          std::to_string(writers * entries));
+}
+
+// What SetEntry makes of a databank of entries only when key has a line: the key's line
+// leaves its place and the new one comes last.
+std::string Replaced(const std::string& bank, const std::string& key, const std::string& value) {
+  std::string padded = "\n" + bank;
+  std::string line = key + "=" + value + "\r\n";
+  std::size_t at = padded.find("\n" + key + "=");
+  if (at == std::string::npos) return bank + line;
+  std::size_t end = padded.find('\n', at + 1);
+  return padded.substr(1, at) + padded.substr(end + 1) + line;
+}
+
+void Kills(int kills, int lines) {
+  fs::path bank = Host("c/Large");
+  std::string content;
+  for (int i = 0; i < lines; ++i)
+    content += "Key" + std::to_string(i) + "=" + std::string(40, 'x') + "\r\n";
+  WriteAll(bank, content);
+  // How long one replace takes, so that the kills fall inside it.
+  auto start = std::chrono::steady_clock::now();
+  Kyt({"set", "C:\\Large", "Key0", "timing"});
+  auto took = std::chrono::steady_clock::now() - start;
+  content = Replaced(content, "Key0", "timing");
+  long took_us = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+  std::mt19937 random(12345);
+  int neither = 0, killed = 0;
+  for (int k = 0; k < kills; ++k) {
+    std::string key = "Key" + std::to_string(1 + k % (lines - 1));
+    std::string value = "v" + std::to_string(k);
+    pid_t pid = StartKyt({"set", "C:\\Large", key, value});
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (took_us + 1)));
+    killed += ::kill(pid, SIGKILL) == 0 && Wait(pid) == 128 + SIGKILL;
+    std::string now = ReadAll(bank);
+    std::string changed = Replaced(content, key, value);
+    if (now == changed) {
+      content = changed;
+    } else if (now != content) {
+      ++neither;
+      content = now;
+    }
+  }
+  int swaps = 0;
+  std::uintmax_t swap_bytes = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Host("c/Temp"))) {
+    if (entry.path().filename().string().rfind("DSP.", 0) == 0) {
+      ++swaps;
+      swap_bytes += entry.file_size();
+    }
+  }
+  Kyt({"clean-swaps", "0"});
+  int after_clean = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Host("c/Temp"))) {
+    after_clean += entry.path().filename().string().rfind("DSP.", 0) == 0;
+  }
+  Row("kill -9 during a replace, " + std::to_string(kills) + " times on " + std::to_string(lines) +
+          " lines",
+      "neither old nor new " + std::to_string(neither) + " (" + std::to_string(killed) +
+          " killed); swap files left " + std::to_string(swaps) + " (" +
+          std::to_string(swap_bytes / 1024) +
+          " KiB), after clean-swaps 0: " + std::to_string(after_clean));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Sizes sizes;
+  kyt_binary = KYT_BINARY;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--quick") {
+      sizes = QuickSizes();
+    } else {
+      kyt_binary = fs::absolute(arg).string();
+    }
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/kyt-stress.XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  root = pattern;
+  fs::create_directories(Host("c/Temp"));
+  fs::create_directories(Host("home"));
+  ::setenv("KYT_DRIVE_C", Host("c").c_str(), 1);
+  ::setenv("KYT", "C:\\Temp", 1);
+  ::setenv("HOME", Host("home").c_str(), 1);
+
+  Replaces(sizes.replace_procs, sizes.replaces);
+  Mixed(sizes.mixed_procs, sizes.mixed_ops);
+  SerialAdds(sizes.add_procs, sizes.adds);
+  SerialAppends(sizes.append_procs, sizes.appends);
+  Queue(sizes.writers, sizes.entries, 1);
+  Queue(sizes.writers, sizes.entries, 2);
+  Kills(sizes.kills, sizes.kill_lines);
+
+  int unguarded = 0;
+  std::istringstream errors(ReadAll(Host("stderr.log")));
+  std::string line;
+  while (std::getline(errors, line)) unguarded += line.find("without it") != std::string::npos;
+  Row("operations that went on without the lock", std::to_string(unguarded));
+  fs::remove_all(root);
+  return 0;
+}
