@@ -14,6 +14,8 @@ std::string EntryPath(const Invocation& in) { return File::EntryFilePath(Library
 // Appends with write, then tells by the file's growth whether the text arrived.
 int AppendTo(const std::string& path, void (*write)(std::string_view, std::string_view),
              const std::string& text) {
+  // Another take or write of ours must not change the length between the two looks.
+  platform::FileGuard guard = File::GuardEntryFile(path);
   std::int64_t before = platform::FileLength(path).value_or(0);
   write(path, text);
   return ChangeEnded(platform::FileLength(path).value_or(0) > before, path);
@@ -48,6 +50,7 @@ int RunTake(const Invocation& in) {
 int RunDelete(const Invocation& in) {
   std::string path = EntryPath(in);
   if (!DirectoryReachable(path)) return Unreachable(path);
+  platform::FileGuard guard = File::GuardEntryFile(path);
   std::int64_t before = platform::FileLength(path).value_or(0);
   File::DeleteTopEntry(path);
   std::optional<std::int64_t> after = platform::FileLength(path);

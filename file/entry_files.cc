@@ -70,11 +70,6 @@ bool CopyFromSecondHeader(int swap_number, int entry_number) {
   return written;
 }
 
-// Every change of an entry file by our processes runs under this guard.
-platform::FileGuard GuardEntryFile(const std::string& path) {
-  return platform::FileGuard(EntryBaseDir, path);
-}
-
 // Renames the entry file at path to a free entry swap name. A name that another program took
 // since it was chosen is passed over for the next.
 bool RenameToSwap(const std::string& path, std::string* swap) {
@@ -137,6 +132,10 @@ bool DeleteTopEntryAt(const std::string& path) {
 }  // namespace
 
 void InitEntryFiles() { EntryBaseDir = platform::SystemDirectory(); }
+
+platform::FileGuard GuardEntryFile(std::string_view path) {
+  return platform::FileGuard(EntryBaseDir, path);
+}
 
 std::string EntryFilePath(std::string_view name) {
   std::string path(name);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_guard.h"
+
 namespace File {
 
 // The system directory as this unit holds it; entry swap files are made here.
@@ -20,6 +22,12 @@ extern bool EntryTraceOn;
 // Sets EntryBaseDir to the system directory (KYT, else TEMP, else TMP, else the program's
 // own directory), taken exactly as found. Runs once at start-up.
 void InitEntryFiles();
+
+// The guard of the entry file at path (resolved), its lock file in EntryBaseDir. Every
+// change of an entry file by this unit holds it; a program that looks at the file before
+// and after a change holds it around all of that, so that no other process of ours acts
+// in between. Re-entrant.
+platform::FileGuard GuardEntryFile(std::string_view path);
 
 // The full path of an entry file or log: a name without ":" is placed under the program's
 // own directory, and a path that then begins with "\" gets the databank unit's BaseDir in

@@ -98,8 +98,9 @@ SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next
       for (int round = 0;; ++round) {
         std::vector<std::string> args = next(process, round, last);
         if (args.empty()) break;
-        failures += Run(launch, args, box.Host("side.stdin"), box.Host(name + ".out"),
-                        box.Host(name + ".err")) != 0;
+        int status = Run(launch, args, box.Host("side.stdin"), box.Host(name + ".out"),
+                         box.Host(name + ".err"));
+        failures += status != 0 && status != 1;
         last = box.Read(name + ".out").value_or("");
         all += last;
       }

@@ -32,7 +32,7 @@ using NextCommand =
 
 struct SideBySide {
   std::vector<std::string> outputs;  // per process, what all its commands printed
-  int failures = 0;                  // commands that ended with a status other than 0
+  int failures = 0;  // commands that ended with a status other than 0 (done), 1 (nothing found)
 };
 
 // Runs processes processes at once, each running kyt commands one after the other as next
