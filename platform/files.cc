@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -18,8 +19,13 @@ constexpr std::size_t kChunk = 64 * 1024;
 struct OpenFile {
   std::unique_ptr<ReadableFile> reader;
   std::unique_ptr<WritableFile> writer;
-  std::string buffer;  // read: bytes not yet consumed from `consumed` on; write: pending
-  std::size_t consumed = 0;
+  // Read: bytes [begin, end) of data are read from the file but not yet consumed. A plain
+  // array rather than a string, so that making room costs no zero-filling.
+  std::unique_ptr<char[]> data;
+  std::size_t capacity = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::string pending;  // write: bytes not yet handed to the writer
   bool reached_end = false;
   bool failed = false;          // sticky: a read or write under this number went wrong
   bool end_line_first = false;  // appending to a file whose last line has no ending
@@ -30,28 +36,55 @@ std::map<int, OpenFile>& Table() {
   return table;
 }
 
-OpenFile* Find(int number) {
-  auto it = Table().find(number);
-  return it == Table().end() ? nullptr : &it->second;
+// The file found last: callers read many lines in a row under one number, and the entries
+// of a map stay where they are until erased.
+struct LastFound {
+  int number = 0;
+  OpenFile* file = nullptr;
+};
+
+LastFound& Last() {
+  static LastFound last;
+  return last;
 }
 
-// Reads the next chunk into the buffer. Returns false at the end or on an error.
+OpenFile* Find(int number) {
+  LastFound& last = Last();
+  if (last.file != nullptr && last.number == number) return last.file;
+  auto it = Table().find(number);
+  if (it == Table().end()) return nullptr;
+  last = LastFound{number, &it->second};
+  return last.file;
+}
+
+// Reads more of the file behind the unconsumed bytes, moving them to the front first and
+// growing the buffer when they leave less than a chunk of room. Returns false at the end or
+// on an error.
 bool Refill(OpenFile& file) {
   if (file.reached_end || file.failed) return false;
-  file.buffer.erase(0, file.consumed);
-  file.consumed = 0;
-  std::size_t old_size = file.buffer.size();
-  file.buffer.resize(old_size + kChunk);
-  std::optional<std::size_t> got = file.reader->Read(file.buffer.data() + old_size, kChunk);
-  file.buffer.resize(old_size + got.value_or(0));
+  std::size_t unread = file.end - file.begin;
+  if (file.capacity - unread < kChunk) {
+    std::size_t capacity = std::max(2 * file.capacity, unread + kChunk);
+    std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (unread > 0) std::memcpy(data.get(), file.data.get() + file.begin, unread);
+    file.data = std::move(data);
+    file.capacity = capacity;
+  } else if (unread > 0 && file.begin > 0) {
+    std::memmove(file.data.get(), file.data.get() + file.begin, unread);
+  }
+  file.begin = 0;
+  file.end = unread;
+  std::optional<std::size_t> got =
+      file.reader->Read(file.data.get() + file.end, file.capacity - file.end);
+  file.end += got.value_or(0);
   if (!got) file.failed = true;
   if (got.value_or(0) == 0) file.reached_end = true;
   return got.value_or(0) > 0;
 }
 
 bool Flush(OpenFile& file) {
-  if (!file.buffer.empty() && !file.writer->Append(file.buffer)) file.failed = true;
-  file.buffer.clear();
+  if (!file.pending.empty() && !file.writer->Append(file.pending)) file.failed = true;
+  file.pending.clear();
   return !file.failed;
 }
 
@@ -145,6 +178,18 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
+// Adds text and then ending to the bytes pending under number, handing them to the writer
+// once they fill a chunk.
+bool Put(int number, std::string_view text, std::string_view ending) {
+  OpenFile* file = Find(number);
+  if (file == nullptr || !file->writer || file->failed) return false;
+  if (file->end_line_first) file->pending.append("\r\n");
+  file->end_line_first = false;
+  file->pending.append(text);
+  file->pending.append(ending);
+  return file->pending.size() < kChunk || Flush(*file);
+}
+
 }  // namespace
 
 int FreeFile() {
@@ -192,42 +237,45 @@ CreateResult CreateNew(int number, std::string_view path) {
   return CreateResult::kCreated;
 }
 
-std::optional<std::string> ReadLine(int number) {
+std::optional<std::string_view> ReadLineView(int number) {
   OpenFile* file = Find(number);
   if (file == nullptr || !file->reader) return std::nullopt;
-  std::size_t searched = file->consumed;
+  std::size_t searched = file->begin;
   for (;;) {
-    std::size_t lf = file->buffer.find('\n', searched);
-    if (lf != std::string::npos) {
-      std::size_t end = (lf > file->consumed && file->buffer[lf - 1] == '\r') ? lf - 1 : lf;
-      std::string line = file->buffer.substr(file->consumed, end - file->consumed);
-      file->consumed = lf + 1;
+    const char* data = file->data.get();
+    const void* lf =
+        searched < file->end ? std::memchr(data + searched, '\n', file->end - searched) : nullptr;
+    if (lf != nullptr) {
+      std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+      std::size_t stop = (at > file->begin && data[at - 1] == '\r') ? at - 1 : at;
+      std::string_view line(data + file->begin, stop - file->begin);
+      file->begin = at + 1;
       return line;
     }
-    std::size_t pending = file->buffer.size() - file->consumed;
+    std::size_t unread = file->end - file->begin;
     if (!Refill(*file)) break;
-    searched = file->consumed + pending;
+    searched = file->begin + unread;
   }
-  if (file->consumed == file->buffer.size()) return std::nullopt;
-  std::string last = file->buffer.substr(file->consumed);
-  file->consumed = file->buffer.size();
+  if (file->begin == file->end) return std::nullopt;
+  std::string_view last(file->data.get() + file->begin, file->end - file->begin);
+  file->begin = file->end;
   return last;
 }
 
-bool WriteLine(int number, std::string_view text) {
-  OpenFile* file = Find(number);
-  if (file == nullptr || !file->writer || file->failed) return false;
-  if (file->end_line_first) file->buffer.append("\r\n");
-  file->end_line_first = false;
-  file->buffer.append(text);
-  file->buffer.append("\r\n");
-  return file->buffer.size() < kChunk || Flush(*file);
+std::optional<std::string> ReadLine(int number) {
+  std::optional<std::string_view> line = ReadLineView(number);
+  if (!line) return std::nullopt;
+  return std::string(*line);
 }
+
+bool WriteBytes(int number, std::string_view bytes) { return Put(number, bytes, {}); }
+
+bool WriteLine(int number, std::string_view text) { return Put(number, text, "\r\n"); }
 
 bool AtEnd(int number) {
   OpenFile* file = Find(number);
   if (file == nullptr || !file->reader) return true;
-  return file->consumed == file->buffer.size() && !Refill(*file);
+  return file->begin == file->end && !Refill(*file);
 }
 
 bool Close(int number) {
@@ -238,10 +286,14 @@ bool Close(int number) {
   if (file.writer) ok = Flush(file) && file.writer->Close();
   ok = ok && !file.failed;
   Table().erase(it);
+  if (Last().number == number) Last() = LastFound();
   return ok;
 }
 
-void CloseAllFiles() { Table().clear(); }
+void CloseAllFiles() {
+  Table().clear();
+  Last() = LastFound();
+}
 
 std::optional<std::int64_t> FileLength(std::string_view path) {
   std::optional<FileInfo> info = StatHost(path);

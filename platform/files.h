@@ -39,10 +39,17 @@ CreateResult CreateNew(int number, std::string_view path);
 // error, or when no file is open for reading under number.
 std::optional<std::string> ReadLine(int number);
 
+// The next line as ReadLine gives it, but as a view into the file's buffer: it allocates
+// nothing, and it stays valid only until the next read, end test or close under number.
+std::optional<std::string_view> ReadLineView(int number);
+
 // Writes text and CR LF to the file open for writing under number. What is written under
 // one number reaches the file in one write when it is closed, unless it outgrows the
 // buffer (64 KiB); a line longer than that is still written in one piece.
 bool WriteLine(int number, std::string_view text);
+
+// Writes bytes as they are, no line ending added, to the file open for writing under number.
+bool WriteBytes(int number, std::string_view bytes);
 
 // True when nothing is left to read under number, also when the file cannot be read.
 bool AtEnd(int number);
