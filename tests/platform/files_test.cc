@@ -67,6 +67,32 @@ TEST_F(FilesTest, LinesSpanningReadChunksComeWhole) {
   EXPECT_EQ(lines[1], long_line + "y");
 }
 
+TEST_F(FilesTest, CrLfSplitAcrossTwoReadChunksEndsTheLine) {
+  std::string first(64 * 1024 - 1, 'a');  // its CR is the last byte of the first chunk
+  box_.Write("c/split", first + "\r\nb\r\n");
+  EXPECT_EQ(ReadAll("C:\\split"), (std::vector<std::string>{first, "b"}));
+}
+
+// The table remembers the file found last: reading two files in turn, and a number that is
+// closed and opened again on another file, must each reach the right file.
+TEST_F(FilesTest, LineViewsFollowTheirOwnNumber) {
+  box_.Write("c/one", "1a\r\n1b\r\n");
+  box_.Write("c/two", "2a\r\n2b\r\n");
+  ASSERT_TRUE(Open(1, "C:\\one", OpenMode::kRead));
+  ASSERT_TRUE(Open(2, "C:\\two", OpenMode::kRead));
+  EXPECT_EQ(ReadLineView(1), "1a");
+  EXPECT_EQ(ReadLineView(2), "2a");
+  EXPECT_EQ(ReadLineView(1), "1b");
+  EXPECT_TRUE(Close(1));
+  EXPECT_EQ(ReadLineView(1), std::nullopt) << "a closed number reads nothing";
+  ASSERT_TRUE(Open(1, "C:\\two", OpenMode::kRead));
+  EXPECT_EQ(ReadLineView(1), "2a");
+  EXPECT_EQ(ReadLineView(2), "2b");
+  EXPECT_TRUE(AtEnd(2));
+  CloseAllFiles();
+  EXPECT_TRUE(AtEnd(1));
+}
+
 TEST_F(FilesTest, WriteModesAndCrLf) {
   ASSERT_TRUE(Open(1, "C:\\w", OpenMode::kWrite));
   EXPECT_TRUE(WriteLine(1, "one"));
