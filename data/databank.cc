@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/databank_guard.h"
+#include "data/databank_lines.h"
 #include "data/databank_trace.h"
 #include "data/entry_line.h"
 #include "data/swap_copy.h"
@@ -20,16 +21,11 @@ namespace {
 
 using platform::DecimalText;
 
-// Keeps the entries of every other key; drops the key's lines and lines without "=".
-bool IsOtherEntry(std::string_view line, std::string_view key) {
-  std::optional<EntryLine> entry = SplitEntry(line);
-  return entry && !SameKey(entry->key, key);
-}
-
-// Keeps everything but the key's lines.
-bool IsNotKeyLine(std::string_view line, std::string_view key) {
-  std::optional<EntryLine> entry = SplitEntry(line);
-  return !entry || !SameKey(entry->key, key);
+// Keeps the entries of every other key; drops the key's lines and lines without "=". wanted
+// is the key without the spaces at its ends.
+bool IsOtherEntry(std::string_view line, std::string_view wanted) {
+  std::optional<std::string_view> key = KeyPart(line);
+  return key && !platform::EqualsIgnoreCase(*key, wanted);
 }
 
 void TraceSetEntry(std::string_view name, std::string_view key, std::string_view value,
@@ -48,28 +44,25 @@ void TraceSetEntry(std::string_view name, std::string_view key, std::string_view
 
 // The value of the key's first line, read under number; nullopt when the key has no line.
 std::optional<std::string> FirstValue(int number, const std::string& path, std::string_view key) {
+  std::string_view wanted = platform::Trim(key);
   std::optional<std::string> value;
-  if (platform::Open(number, path, platform::OpenMode::kRead)) {
-    while (!value && !platform::AtEnd(number)) {
-      std::optional<std::string> line = platform::ReadLine(number);
-      if (!line) break;
-      std::optional<EntryLine> entry = SplitEntry(*line);
-      if (entry && SameKey(entry->key, key)) value = std::string(entry->value);
-    }
-  }
+  VisitLines(number, path, [&](std::string_view line) {
+    if (!IsLineOfKey(line, wanted)) return true;
+    value = std::string(SplitEntry(line)->value);
+    return false;
+  });
   platform::Close(number);
   return value;
 }
 
-// Removes a key whose first line was read with an empty value, unless another process has
-// given it a value since: that change must not go with the empty line.
-void RemoveEmptyKey(std::string_view name, const std::string& path, std::string_view key) {
+}  // namespace
+
+void RemoveEmptyKey(std::string_view name, std::string_view key) {
+  std::string path = DatabankPath(name);
   platform::FileGuard guard = GuardDatabank(name);
   std::optional<std::string> value = FirstValue(platform::FreeFile(), path, key);
   if (value && value->empty()) RemoveEntry(name, key);
 }
-
-}  // namespace
 
 void InitDatabank() {
   BaseDir = platform::SystemDirectory();
@@ -127,11 +120,8 @@ std::string Query(std::string_view name, std::string_view key) {
   int number = platform::FreeFile();
   std::optional<std::string> first = FirstValue(number, path, key);
   std::string value = first.value_or(std::string());
-  if (first && value.empty()) RemoveEmptyKey(name, path, key);
-  if (DatabankTraceOn) {
-    WriteDatabankTrace(DatabankSerial(name, number) + " Query [" + std::string(key) + "] ==>> [" +
-                       value + "]");
-  }
+  if (first && value.empty()) RemoveEmptyKey(name, key);
+  if (DatabankTraceOn) TraceQuery(name, number, key, value);
   return value;
 }
 
@@ -148,8 +138,12 @@ bool ChangeEntry(std::string_view name, std::string_view key, std::string_view v
   bool exists = platform::FileExists(path);
   SwapCopy copy;
   if (exists) {
-    copy = CopyToSwap(name, path, swap,
-                      [key](std::string_view line) { return IsOtherEntry(line, key); });
+    std::string_view wanted = platform::Trim(key);
+    // Most settings of a new key end by appending, so the copy is written only once a
+    // line is left out.
+    copy = CopyToSwap(
+        name, path, swap, [wanted](std::string_view line) { return IsOtherEntry(line, wanted); },
+        SwapWrite::kIfLeftOut);
   }
   std::string line = std::string(key) + "=" + std::string(value);
   int append_number = 0;
@@ -178,8 +172,9 @@ bool ChangeEntry(std::string_view name, std::string_view key, std::string_view v
 
 void RemoveEntry(std::string_view name, std::string_view key) {
   platform::FileGuard guard = GuardDatabank(name);
+  std::string_view wanted = platform::Trim(key);
   SwapCopy copy =
-      RewriteDatabank(name, [key](std::string_view line) { return IsNotKeyLine(line, key); });
+      RewriteDatabank(name, [wanted](std::string_view line) { return !IsLineOfKey(line, wanted); });
   if (DatabankTraceOn) {
     WriteDatabankTrace(DatabankSerial(name, copy.databank_number) + " RemoveEntry [" +
                        std::string(key) + "]");

@@ -69,6 +69,11 @@ void SetEntry(std::string_view name, std::string_view key, std::string_view valu
 // that an operation made of several steps can stop when one did not take effect.
 bool ChangeEntry(std::string_view name, std::string_view key, std::string_view value);
 
+// What Query does with a key whose first line it read with an empty value: removes every
+// line of the key, unless another process has given it a value since (that change must not
+// go with the empty line). The serial lists, which stand in for Query's probes, do the same.
+void RemoveEmptyKey(std::string_view name, std::string_view key);
+
 // Removes every line of the key, keeping all other lines, also those without "=". The
 // databank is rewritten whenever it exists.
 void RemoveEntry(std::string_view name, std::string_view key);

@@ -21,4 +21,13 @@ std::string DatabankSerial(std::string_view name, int number) {
   return "Database " + std::string(name) + " serial " + platform::DecimalText(number);
 }
 
+void TraceQuery(std::string_view name, int number, std::string_view key, std::string_view value) {
+  WriteDatabankTrace(DatabankSerial(name, number) + " Query [" + std::string(key) + "] ==>> [" +
+                     std::string(value) + "]");
+}
+
+void TraceFindSerial(std::string_view name, int number, std::string_view key) {
+  WriteDatabankTrace(DatabankSerial(name, number) + " FindSerial ==>> [" + std::string(key) + "]");
+}
+
 }  // namespace Data

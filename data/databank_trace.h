@@ -19,6 +19,13 @@ void WriteDatabankTrace(std::string_view text);
 // " serial " and a file number (0 for a number that the operation never took).
 std::string DatabankSerial(std::string_view name, int number);
 
+// The line of a Query that read the databank under number and returns value. The serial
+// lists write it too, for every element that their one read stands in for.
+void TraceQuery(std::string_view name, int number, std::string_view key, std::string_view value);
+
+// The line of a FindSerial that read the databank under number and found key.
+void TraceFindSerial(std::string_view name, int number, std::string_view key);
+
 }  // namespace Data
 
 #endif  // DATA_DATABANK_TRACE_H_

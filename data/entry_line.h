@@ -15,6 +15,10 @@ struct EntryLine {
 // Splits a line at its first "="; nullopt for a line that holds none, which is no entry.
 std::optional<EntryLine> SplitEntry(std::string_view line);
 
+// The key part of a line alone, as SplitEntry gives it: for the many lines whose value is
+// never looked at.
+std::optional<std::string_view> KeyPart(std::string_view line);
+
 // True when the two keys are equal once trimmed of spaces and upper-cased.
 bool SameKey(std::string_view a, std::string_view b);
 
@@ -24,6 +28,10 @@ bool StorableKey(std::string_view key);
 
 // True when the value stays within one line: it holds no CR or LF.
 bool StorableValue(std::string_view value);
+
+// True when the line is an entry of the key; wanted is the key already without the spaces
+// at its ends, so that a scan trims it once rather than once a line.
+bool IsLineOfKey(std::string_view line, std::string_view wanted);
 
 }  // namespace Data
 

@@ -1,12 +1,13 @@
 #include "data/searches.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 #include "data/databank.h"
+#include "data/databank_lines.h"
 #include "data/databank_trace.h"
 #include "data/entry_line.h"
+#include "data/list_scan.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -16,15 +17,11 @@ namespace {
 // When a plain file is at path, opens it for reading under the lowest free number and hands
 // visit its lines from the first, until visit returns false or the file ends. The file stays
 // open for the caller to close. Returns the number, 0 when no databank exists.
-int ReadDatabank(const std::string& path, const std::function<bool(std::string_view)>& visit) {
+template <typename Visit>
+int ReadDatabank(const std::string& path, Visit&& visit) {
   if (!platform::FileExists(path)) return 0;
   int number = platform::FreeFile();
-  if (platform::Open(number, path, platform::OpenMode::kRead)) {
-    while (!platform::AtEnd(number)) {
-      std::optional<std::string> line = platform::ReadLine(number);
-      if (!line || !visit(*line)) break;
-    }
-  }
+  VisitLines(number, path, visit);
   return number;
 }
 
@@ -36,16 +33,11 @@ std::string FindSerial(std::string_view name, std::string_view list_key, std::st
   std::string result;
   int number = ReadDatabank(DatabankPath(name), [&](std::string_view line) {
     std::optional<EntryLine> entry = SplitEntry(line);
-    if (entry && platform::EqualsIgnoreCase(entry->value, wanted) &&
-        platform::Contains(entry->key, part, true)) {
-      result = entry->key;
-    }
+    if (entry && HoldsSerialValue(*entry, part, wanted)) result = entry->key;
     return true;
   });
   platform::Close(number);
-  if (DatabankTraceOn) {
-    WriteDatabankTrace(DatabankSerial(name, number) + " FindSerial ==>> [" + result + "]");
-  }
+  if (DatabankTraceOn) TraceFindSerial(name, number, result);
   return result;
 }
 

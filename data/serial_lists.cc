@@ -1,6 +1,5 @@
 #include "data/serial_lists.h"
 
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -8,36 +7,16 @@
 #include "data/databank_guard.h"
 #include "data/databank_trace.h"
 #include "data/entry_line.h"
+#include "data/list_scan.h"
 #include "data/searches.h"
 #include "data/swap_copy.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
 namespace Data {
-namespace {
-
-std::string ElementKey(std::string_view list_key, std::int32_t index) {
-  return std::string(list_key) + platform::DecimalText(index);
-}
-
-// True when key names one of the elements 1 to count of the list.
-bool IsElement(std::string_view key, std::string_view list_key, std::int32_t count) {
-  for (std::int32_t index = 1; index <= count; ++index) {
-    if (SameKey(key, ElementKey(list_key, index))) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::int32_t NextSerialIndex(std::string_view name, std::string_view list_key) {
-  std::int32_t index = 1;
-  // Query gives values without the spaces at their ends, so an empty one ends the list.
-  while (index < std::numeric_limits<std::int32_t>::max() &&
-         !Query(name, ElementKey(list_key, index)).empty()) {
-    ++index;
-  }
-  return index;
+  return WalkList(name, list_key, ScanList(name, list_key)).next;
 }
 
 void AppendSerial(std::string_view name, std::string_view list_key, std::string_view value) {
@@ -69,17 +48,34 @@ void SimpleAddSerial(std::string_view name, std::string_view list_key, std::stri
 
 void RemoveSerial(std::string_view name, std::string_view list_key, std::string_view value) {
   platform::FileGuard guard = GuardDatabank(name);
-  std::int32_t count = NextSerialIndex(name, list_key) - 1;
+  // One read serves the probes of NextSerialIndex, the FindSerial and the Query of the last
+  // element, as long as no probe changed the databank.
+  ListScan scan = ScanList(name, list_key, &value);
+  ListWalk walk = WalkList(name, list_key, scan);
+  std::int32_t count = walk.next - 1;
   if (count == 0) return;
-  std::string found = FindSerial(name, list_key, value);
+  std::string found;
+  if (walk.removed) {
+    found = FindSerial(name, list_key, value);
+  } else {
+    found = scan.found;
+    if (DatabankTraceOn) TraceFindSerial(name, scan.number, found);
+  }
   // Only an element of the list that holds the value may go: "" means that no line holds
   // it, and a key beyond a gap or one that merely contains the list key is no element.
-  if (!IsElement(found, list_key, count)) return;
+  std::optional<std::int32_t> index = ElementIndex(found, list_key);
+  if (!index || *index > count) return;
   std::string last_key = ElementKey(list_key, count);
   if (count > 1) {
+    std::string last_value;
+    if (walk.removed) {
+      last_value = Query(name, last_key);
+    } else {
+      last_value = ElementValue(scan, count);
+      if (DatabankTraceOn) TraceQuery(name, scan.number, last_key, last_value);
+    }
     // The last value must have reached its new place before its own element goes;
     // otherwise it would be lost.
-    std::string last_value = Query(name, last_key);
     if (last_value.empty() || !ChangeEntry(name, found, last_value)) return;
   }
   RemoveEntry(name, last_key);

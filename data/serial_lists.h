@@ -1,8 +1,9 @@
 // Serial lists: numbered lists of values kept in a databank under one list key, element i
 // being the entry of the list key followed by i in decimal ("Member1", "Member2", ...). The
 // list runs from element 1 up to the first element whose value is empty; an element beyond
-// that gap is no part of it, though the searches by containment still see it. Each operation
-// is a sequence of whole databank operations, each opening and closing the databank again.
+// that gap is no part of it, though the searches by containment still see it. The list is
+// found in one read of the databank, with the results, files and trace lines of a walk that
+// queries one element after the other; a change is made by whole databank operations.
 #ifndef DATA_SERIAL_LISTS_H_
 #define DATA_SERIAL_LISTS_H_
 
@@ -12,8 +13,8 @@
 namespace Data {
 
 // The first index from 1 whose element has an empty value: the list's length plus 1. The
-// list key is taken as passed. Each probe is a Query, so an element line with an empty value
-// that a probe meets leaves the databank.
+// list key is taken as passed. Each probe acts as a Query: an element whose first line has
+// an empty value ends the list and leaves the databank with all its lines.
 std::int32_t NextSerialIndex(std::string_view name, std::string_view list_key);
 
 // Sets the element at NextSerialIndex to value: the list's new last element. An empty value

@@ -1,12 +1,13 @@
 #include "data/swap_copy.h"
 
 #include "data/databank.h"
+#include "data/databank_lines.h"
 #include "platform/files.h"
 
 namespace Data {
 
 SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
-                    const std::function<bool(std::string_view line)>& keep) {
+                    const std::function<bool(std::string_view line)>& keep, SwapWrite write) {
   SwapCopy copy;
   copy.swap_path = std::move(swap_path);
   copy.swap_number = platform::FreeFile();
@@ -21,17 +22,22 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
   }
 
   copy.databank_number = platform::FreeFile();
-  copy.read = platform::Open(copy.databank_number, path, platform::OpenMode::kRead);
   bool written = copy.created;
-  while (!platform::AtEnd(copy.databank_number)) {
-    std::optional<std::string> line = platform::ReadLine(copy.databank_number);
-    if (!line) break;
-    if (!keep(*line)) {
+  bool holding = write == SwapWrite::kIfLeftOut;
+  std::string held;  // kept lines, each with its CR LF, while holding
+  copy.read = VisitLines(copy.databank_number, path, [&](std::string_view line) {
+    if (!keep(line)) {
+      if (holding && !platform::WriteBytes(copy.swap_number, held)) written = false;
+      holding = false;
       copy.left_out = true;
-    } else if (!platform::WriteLine(copy.swap_number, *line)) {
+    } else if (holding) {
+      held.append(line);
+      held.append("\r\n");
+    } else if (!platform::WriteLine(copy.swap_number, line)) {
       written = false;
     }
-  }
+    return true;
+  });
   copy.read = platform::Close(copy.databank_number) && copy.read;
   written = platform::Close(copy.swap_number) && written;
   copy.complete = copy.read && written;

@@ -24,13 +24,22 @@ struct SwapCopy {
   bool left_out = false;    // at least one line was not kept
 };
 
+// When the kept lines reach the swap file.
+enum class SwapWrite {
+  kAlways,     // as they are read
+  kIfLeftOut,  // only once a line is left out: until then they are held in memory, and a
+               // copy that leaves nothing out writes nothing (the swap file stays empty)
+};
+
 // Creates the swap file exclusively under the next free number (allocating a new name
 // while another program takes the allocated one), then reads the databank at path under
-// the next number and writes the lines for which keep is true to the swap file. Both files
-// are closed on return. The databank is read to its end even when the swap file could not
-// be created, so that left_out tells whether any line would be dropped.
+// the next number and writes the lines for which keep is true to the swap file, as write
+// says. Both files are closed on return. The databank is read to its end even when the
+// swap file could not be created, so that left_out tells whether any line would be dropped.
+// The swap file is created in any case, so that the file numbers do not depend on write.
 SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
-                    const std::function<bool(std::string_view line)>& keep);
+                    const std::function<bool(std::string_view line)>& keep,
+                    SwapWrite write = SwapWrite::kAlways);
 
 // Rewrites the databank that name denotes without the lines for which keep is false. A swap
 // name is allocated in any case; when a databank exists, its kept lines are copied to the

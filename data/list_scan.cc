@@ -1,0 +1,111 @@
+#include "data/list_scan.h"
+
+#include <limits>
+
+#include "data/databank.h"
+#include "data/databank_lines.h"
+#include "data/databank_trace.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace Data {
+
+std::string ElementKey(std::string_view list_key, std::int32_t index) {
+  return std::string(list_key) + platform::DecimalText(index);
+}
+
+std::optional<std::int32_t> ElementIndex(std::string_view key, std::string_view list_key) {
+  // Keys match trimmed, and an element key ends in a digit: only the list key's leading
+  // spaces fall away.
+  std::size_t first = list_key.find_first_not_of(' ');
+  std::string_view prefix = first == std::string_view::npos ? "" : list_key.substr(first);
+  if (key.size() <= prefix.size() ||
+      !platform::EqualsIgnoreCase(key.substr(0, prefix.size()), prefix)) {
+    return std::nullopt;
+  }
+  std::string_view digits = key.substr(prefix.size());
+  if (digits.size() > 10 || digits.front() == '0') return std::nullopt;
+  std::int64_t index = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    index = index * 10 + (c - '0');
+  }
+  if (index > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(index);
+}
+
+bool HoldsSerialValue(const EntryLine& entry, std::string_view part, std::string_view wanted) {
+  return platform::EqualsIgnoreCase(entry.value, wanted) &&
+         platform::Contains(entry.key, part, true);
+}
+
+ListScan ScanList(std::string_view name, std::string_view list_key,
+                  const std::string_view* find_value) {
+  ListScan scan;
+  std::string path = DatabankPath(name);
+  std::optional<std::int64_t> length = platform::FileLength(path);
+  scan.probed = length && *length > 0;
+  if (!scan.probed) return scan;
+
+  struct Element {
+    std::int32_t index;
+    ListScan::Value value;
+  };
+  std::vector<Element> elements;
+  std::string_view part = platform::Trim(list_key);
+  std::string_view wanted = find_value ? platform::Trim(*find_value) : std::string_view();
+  scan.number = platform::FreeFile();
+  VisitLines(scan.number, path, [&](std::string_view line) {
+    std::optional<std::string_view> key = KeyPart(line);
+    if (!key) return true;
+    std::optional<std::int32_t> index = ElementIndex(*key, list_key);
+    if (!index && !find_value) return true;
+    EntryLine entry = *SplitEntry(line);
+    if (index) {
+      elements.push_back({*index, {scan.values.size(), entry.value.size(), true}});
+      scan.values.append(entry.value);
+    }
+    if (find_value && HoldsSerialValue(entry, part, wanted)) scan.found = entry.key;
+    return true;
+  });
+  platform::Close(scan.number);
+
+  // A walk reaches index i only past i - 1 elements, so no further than one past the
+  // number of element lines; the first line of each index is the one a Query reads.
+  scan.firsts.resize(elements.size() + 2);
+  for (const Element& element : elements) {
+    std::size_t index = static_cast<std::size_t>(element.index);
+    if (index < scan.firsts.size() && !scan.firsts[index].seen) {
+      scan.firsts[index] = element.value;
+    }
+  }
+  return scan;
+}
+
+std::string_view ElementValue(const ListScan& scan, std::int32_t index) {
+  std::size_t at = static_cast<std::size_t>(index);
+  if (index < 1 || at >= scan.firsts.size() || !scan.firsts[at].seen) return {};
+  return std::string_view(scan.values).substr(scan.firsts[at].at, scan.firsts[at].size);
+}
+
+ListWalk WalkList(std::string_view name, std::string_view list_key, const ListScan& scan) {
+  ListWalk walk;
+  // An absent or empty databank answers every probe at once, without a trace line.
+  if (!scan.probed) return walk;
+  while (walk.next < std::numeric_limits<std::int32_t>::max()) {
+    std::size_t at = static_cast<std::size_t>(walk.next);
+    bool has_line = at < scan.firsts.size() && scan.firsts[at].seen;
+    std::string_view value = ElementValue(scan, walk.next);
+    if (has_line && value.empty()) {
+      // Query removes a key whose first line has an empty value, before its trace line.
+      RemoveEmptyKey(name, ElementKey(list_key, walk.next));
+      walk.removed = true;
+    }
+    if (DatabankTraceOn) TraceQuery(name, scan.number, ElementKey(list_key, walk.next), value);
+    if (value.empty()) break;
+    ++walk.next;
+  }
+  return walk;
+}
+
+}  // namespace Data
