@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/serial_lists.h"
+#include "tests/support/faulty_backend.h"
 #include "tests/support/library_fixture.h"
 
 namespace Data {
@@ -22,6 +23,13 @@ constexpr const char* kBankFile = "c/Data/Team";
 
 class DatabankTest : public sandbox::LibraryTest {
  protected:
+  // Entries enough to fill more than one read chunk and more than one write chunk.
+  static std::string LongRun() {
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes += "entry" + std::to_string(i) + "=some value\r\n";
+    return bytes;
+  }
+
   // Puts the databank in place with bytes, or leaves it absent for nullopt.
   void Given(const std::optional<std::string>& bytes) {
     sandbox_.MakeDirectory("c/Data");
@@ -130,6 +138,8 @@ TEST_F(DatabankTest, SetEntryWritesKeyAndValueExactlyAsTheLastLine) {
       {"value of spaces is written", "a=1\r\n", "k", "   ", "a=1\r\nk=   \r\n"},
       {"value holding =", std::nullopt, "url", "a=b", "url=a=b\r\n"},
       {"hand-written LF file", "a=1\nk=2\n", "k", "3", "a=1\r\nk=3\r\n"},
+      {"key after more than a read chunk", LongRun() + "k=1\r\nz=2\r\n", "k", "3",
+       LongRun() + "z=2\r\nk=3\r\n"},
   };
   for (const Case& c : cases) {
     Given(c.before);
@@ -188,6 +198,15 @@ TEST_F(DatabankTest, NewKeyIsAppendedInPlaceAndAChangeReplacesTheFile) {
   SetEntry(kBank, "a", "3");
   EXPECT_NE(Inode(), original) << "a changed key replaces the databank";
   EXPECT_EQ(Bank(), "b=2\r\na=3\r\n");
+}
+
+TEST_F(DatabankTest, AppendingANewKeyWritesOnlyItsLine) {
+  Given(LongRun());
+  sandbox::FaultyBackend counter(&sandbox_.backend());
+  SetEntry(kBank, "new", "1");
+  EXPECT_EQ(counter.Count(sandbox::Call::kAppend), 1)
+      << "a copy that the append leaves unused is never written";
+  EXPECT_EQ(Bank(), LongRun() + "new=1\r\n");
 }
 
 TEST_F(DatabankTest, RemoveEntryKeepsEverythingButTheKeysLines) {
