@@ -4,7 +4,6 @@
 #ifndef DATA_DATABANK_LINES_H_
 #define DATA_DATABANK_LINES_H_
 
-#include <optional>
 #include <string_view>
 
 #include "platform/files.h"
@@ -18,10 +17,7 @@ namespace Data {
 template <typename Visit>
 bool VisitLines(int number, std::string_view path, Visit&& visit) {
   if (!platform::Open(number, path, platform::OpenMode::kRead)) return false;
-  while (!platform::AtEnd(number)) {
-    std::optional<std::string_view> line = platform::ReadLineView(number);
-    if (!line || !visit(*line)) break;
-  }
+  platform::ForEachLine(number, visit);
   return true;
 }
 

@@ -28,9 +28,4 @@ bool StorableValue(std::string_view value) {
   return value.find_first_of("\r\n") == std::string_view::npos;
 }
 
-bool IsLineOfKey(std::string_view line, std::string_view wanted) {
-  std::optional<std::string_view> key = KeyPart(line);
-  return key && platform::EqualsIgnoreCase(*key, wanted);
-}
-
 }  // namespace Data

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace Data {
 
 struct EntryLine {
@@ -30,8 +32,13 @@ bool StorableKey(std::string_view key);
 bool StorableValue(std::string_view value);
 
 // True when the line is an entry of the key; wanted is the key already without the spaces
-// at its ends, so that a scan trims it once rather than once a line.
-bool IsLineOfKey(std::string_view line, std::string_view wanted);
+// at its ends, so that a scan trims it once rather than once a line. Inline, with a line's
+// key part trimmed only when it is long enough to match: a scan calls it for every line.
+inline bool IsLineOfKey(std::string_view line, std::string_view wanted) {
+  std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos || equals < wanted.size()) return false;
+  return platform::EqualsIgnoreCase(platform::Trim(line.substr(0, equals)), wanted);
+}
 
 }  // namespace Data
 

@@ -5,6 +5,19 @@
 #include "platform/files.h"
 
 namespace Data {
+namespace {
+
+// Held lines beyond this size are not kept for the next copy.
+constexpr std::size_t kHeldKept = 8 * 1024 * 1024;
+
+// The lines a copy holds back, kept from one call to the next so that their memory comes
+// from the allocator once rather than being faulted in anew for every setting.
+std::string& HeldLines() {
+  static std::string held;
+  return held;
+}
+
+}  // namespace
 
 SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
                     const std::function<bool(std::string_view line)>& keep, SwapWrite write) {
@@ -24,7 +37,8 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
   copy.databank_number = platform::FreeFile();
   bool written = copy.created;
   bool holding = write == SwapWrite::kIfLeftOut;
-  std::string held;  // kept lines, each with its CR LF, while holding
+  std::string& held = HeldLines();  // kept lines, each with its CR LF, while holding
+  held.clear();
   copy.read = VisitLines(copy.databank_number, path, [&](std::string_view line) {
     if (!keep(line)) {
       if (holding && !platform::WriteBytes(copy.swap_number, held)) written = false;
@@ -38,6 +52,7 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
     }
     return true;
   });
+  if (held.capacity() > kHeldKept) std::string().swap(held);
   copy.read = platform::Close(copy.databank_number) && copy.read;
   written = platform::Close(copy.swap_number) && written;
   copy.complete = copy.read && written;

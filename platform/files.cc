@@ -57,14 +57,15 @@ OpenFile* Find(int number) {
   return last.file;
 }
 
-// Reads more of the file behind the unconsumed bytes, moving them to the front first and
-// growing the buffer when they leave less than a chunk of room. Returns false at the end or
-// on an error.
+// Reads more of the file behind the unconsumed bytes, moving them to the front first. The
+// buffer grows only for a line longer than it, so that it stays small enough to come from
+// (and go back to) the allocator's free memory without page faults. Returns false at the
+// end or on an error.
 bool Refill(OpenFile& file) {
   if (file.reached_end || file.failed) return false;
   std::size_t unread = file.end - file.begin;
-  if (file.capacity - unread < kChunk) {
-    std::size_t capacity = std::max(2 * file.capacity, unread + kChunk);
+  if (file.capacity == 0 || unread == file.capacity) {
+    std::size_t capacity = std::max(2 * file.capacity, kChunk);
     std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(capacity);
     if (unread > 0) std::memcpy(data.get(), file.data.get() + file.begin, unread);
     file.data = std::move(data);
@@ -80,6 +81,28 @@ bool Refill(OpenFile& file) {
   if (!got) file.failed = true;
   if (got.value_or(0) == 0) file.reached_end = true;
   return got.value_or(0) > 0;
+}
+
+// The offset of an LF among the unconsumed bytes, reading more while they hold none: the
+// first LF, or with last the last one. npos when the file ends (or fails) first.
+std::size_t FindLf(OpenFile& file, bool last) {
+  std::size_t searched = file.begin;
+  for (;;) {
+    std::string_view unread(file.data.get() + searched, file.end - searched);
+    std::size_t at = last ? unread.rfind('\n') : unread.find('\n');
+    if (at != std::string_view::npos) return searched + at;
+    std::size_t pending = file.end - file.begin;
+    if (!Refill(file)) return std::string_view::npos;
+    searched = file.begin + pending;
+  }
+}
+
+// The unconsumed bytes at the file's end, which no LF closes; nullopt when there are none.
+std::optional<std::string_view> TakeRest(OpenFile& file) {
+  if (file.begin == file.end) return std::nullopt;
+  std::string_view rest(file.data.get() + file.begin, file.end - file.begin);
+  file.begin = file.end;
+  return rest;
 }
 
 bool Flush(OpenFile& file) {
@@ -179,12 +202,14 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 }
 
 // Adds text and then ending to the bytes pending under number, handing them to the writer
-// once they fill a chunk.
+// once they fill a chunk, so that a line is always written in one piece.
 bool Put(int number, std::string_view text, std::string_view ending) {
   OpenFile* file = Find(number);
   if (file == nullptr || !file->writer || file->failed) return false;
   if (file->end_line_first) file->pending.append("\r\n");
   file->end_line_first = false;
+  // Room for a chunk and a usual line: the buffer stays below the allocator's mmap threshold.
+  if (file->pending.capacity() < kChunk + 4096) file->pending.reserve(kChunk + 4096);
   file->pending.append(text);
   file->pending.append(ending);
   return file->pending.size() < kChunk || Flush(*file);
@@ -240,26 +265,23 @@ CreateResult CreateNew(int number, std::string_view path) {
 std::optional<std::string_view> ReadLineView(int number) {
   OpenFile* file = Find(number);
   if (file == nullptr || !file->reader) return std::nullopt;
-  std::size_t searched = file->begin;
-  for (;;) {
-    const char* data = file->data.get();
-    const void* lf =
-        searched < file->end ? std::memchr(data + searched, '\n', file->end - searched) : nullptr;
-    if (lf != nullptr) {
-      std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-      std::size_t stop = (at > file->begin && data[at - 1] == '\r') ? at - 1 : at;
-      std::string_view line(data + file->begin, stop - file->begin);
-      file->begin = at + 1;
-      return line;
-    }
-    std::size_t unread = file->end - file->begin;
-    if (!Refill(*file)) break;
-    searched = file->begin + unread;
-  }
-  if (file->begin == file->end) return std::nullopt;
-  std::string_view last(file->data.get() + file->begin, file->end - file->begin);
-  file->begin = file->end;
-  return last;
+  std::size_t lf = FindLf(*file, false);
+  if (lf == std::string_view::npos) return TakeRest(*file);
+  const char* data = file->data.get();
+  std::size_t stop = (lf > file->begin && data[lf - 1] == '\r') ? lf - 1 : lf;
+  std::string_view line(data + file->begin, stop - file->begin);
+  file->begin = lf + 1;
+  return line;
+}
+
+std::optional<std::string_view> ReadLineRun(int number) {
+  OpenFile* file = Find(number);
+  if (file == nullptr || !file->reader) return std::nullopt;
+  std::size_t lf = FindLf(*file, true);
+  if (lf == std::string_view::npos) return TakeRest(*file);
+  std::string_view run(file->data.get() + file->begin, lf + 1 - file->begin);
+  file->begin = lf + 1;
+  return run;
 }
 
 std::optional<std::string> ReadLine(int number) {

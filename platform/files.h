@@ -43,6 +43,34 @@ std::optional<std::string> ReadLine(int number);
 // nothing, and it stays valid only until the next read, end test or close under number.
 std::optional<std::string_view> ReadLineView(int number);
 
+// The next lines under number as one view into the file's buffer, each line with its
+// ending: every byte up to the last LF that the buffer holds (reading more when it holds
+// none), or at the file's end the rest, which no LF closes. nullopt as for ReadLine. Valid
+// until the next read, end test or close under number. ForEachLine splits it.
+std::optional<std::string_view> ReadLineRun(int number);
+
+// Hands visit the lines under number as ReadLine would give them, as views valid only during
+// the call, until visit returns false or no line is left. A scan by this allocates nothing
+// and calls into the file table once per run of lines rather than once per line. Stopping
+// early consumes the rest of the current run.
+template <typename Visit>
+void ForEachLine(int number, Visit&& visit) {
+  while (std::optional<std::string_view> run = ReadLineRun(number)) {
+    std::string_view rest = *run;
+    while (!rest.empty()) {
+      std::size_t lf = rest.find('\n');
+      std::string_view line = rest.substr(0, lf);
+      if (lf == std::string_view::npos) {
+        rest = {};  // the last line, which no LF closes, keeps a CR at its end
+      } else {
+        rest.remove_prefix(lf + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      }
+      if (!visit(line)) return;
+    }
+  }
+}
+
 // Writes text and CR LF to the file open for writing under number. What is written under
 // one number reaches the file in one write when it is closed, unless it outgrows the
 // buffer (64 KiB); a line longer than that is still written in one piece.

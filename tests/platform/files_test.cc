@@ -19,6 +19,19 @@ class FilesTest : public ::testing::Test {
     EXPECT_TRUE(Open(number, path, OpenMode::kRead));
     while (!AtEnd(number)) lines.push_back(ReadLine(number).value_or("<failed>"));
     EXPECT_TRUE(Close(number));
+    EXPECT_EQ(ReadAllByRuns(path), lines) << "ForEachLine splits lines as ReadLine does";
+    return lines;
+  }
+
+  std::vector<std::string> ReadAllByRuns(std::string_view path) {
+    std::vector<std::string> lines;
+    int number = FreeFile();
+    EXPECT_TRUE(Open(number, path, OpenMode::kRead));
+    ForEachLine(number, [&](std::string_view line) {
+      lines.emplace_back(line);
+      return true;
+    });
+    EXPECT_TRUE(Close(number));
     return lines;
   }
 
