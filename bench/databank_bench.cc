@@ -1,71 +1,85 @@
-// How long the databank operations take on databanks of growing size, in a sandbox on the
-// local disk. Every operation reads the file from its first line, so time grows with the
-// number of lines; a rewrite also pays for the swap file and the atomic replace.
+// The single-key operations beside their floors: Query of the last key beside a plain line
+// scan, SetEntry's replace beside a durable replace written in C, SetEntry's append beside
+// a read and an append, AllocateSwap beside one stat call per name it tests.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
+#include "bench/bank_fixture.h"
+#include "bench/benchmarks.h"
+#include "bench/floors.h"
+#include "bench/ratio_table.h"
 #include "data/databank.h"
 #include "platform/text.h"
-#include "tests/support/sandbox.h"
 
+namespace bench {
 namespace {
 
-constexpr const char* kBank = "C:\\Bank";
-
-// A sandbox with a databank of `lines` entries Key1=Value1 ... and the units initialised.
-class BankFixture {
- public:
-  explicit BankFixture(int lines) {
-    std::string bytes;
-    for (int i = 1; i <= lines; ++i) {
-      bytes += "Key" + std::to_string(i) + "=Value" + std::to_string(i) + "\r\n";
-    }
-    box_.Write("c/Bank", bytes);
-    Data::ResetUnitState();
-    Data::InitDatabank();
-  }
-
- private:
-  sandbox::Sandbox box_;
-};
-
-void BM_QueryLastKey(benchmark::State& state) {
-  int lines = static_cast<int>(state.range(0));
-  BankFixture fixture(lines);
+void RegisterQuery(int lines, const std::string& target) {
   std::string key = "key" + std::to_string(lines);
-  for (auto _ : state) benchmark::DoNotOptimize(Data::Query(kBank, key));
-  state.SetItemsProcessed(state.iterations() * lines);
+  RegisterPair(
+      "Query of the last key", std::to_string(lines) + " lines", target, Entries("Key", 1, lines),
+      [key](Bank& bank) {
+        std::string host = bank.host();
+        return Sides{
+            {[key] { benchmark::DoNotOptimize(Data::Query(kBank, key)); }, {}},
+            {[host, key] { benchmark::DoNotOptimize(floors::ScanForKey(host, key)); }, {}}};
+      });
 }
-BENCHMARK(BM_QueryLastKey)->Arg(10)->Arg(1000)->Arg(100000);
 
-void BM_SetEntryReplace(benchmark::State& state) {
-  BankFixture fixture(static_cast<int>(state.range(0)));
-  for (auto _ : state) Data::SetEntry(kBank, "Key1", "changed");
+// Replacing one key again and again: from the first turn on it is the last line.
+void RegisterReplace(int lines, const std::string& target) {
+  RegisterPair("SetEntry, replace", std::to_string(lines) + " lines", target,
+               Entries("Key", 1, lines), [](Bank& bank) {
+                 std::string host = bank.host();
+                 return Sides{
+                     {[] { Data::SetEntry(kBank, "Key1", "changed"); }, {}},
+                     {[host] { floors::DurableReplace(host, "Key1", "Key1=changed"); }, {}}};
+               });
 }
-BENCHMARK(BM_SetEntryReplace)->Arg(10)->Arg(1000)->Arg(100000);
 
-void BM_SetEntryAppendThenRemove(benchmark::State& state) {
-  BankFixture fixture(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    Data::SetEntry(kBank, "Extra", "1");
-    Data::RemoveEntry(kBank, "Extra");
-  }
+// A new key each turn: the databank is cut back to its first lines after each.
+void RegisterAppend(int lines, const std::string& target) {
+  RegisterPair("SetEntry, append", std::to_string(lines) + " lines", target,
+               Entries("Key", 1, lines), [](Bank& bank) {
+                 std::string host = bank.host();
+                 auto cut_back = [&bank] { bank.CutBack(); };
+                 return Sides{
+                     {[] { Data::SetEntry(kBank, "Extra", "1"); }, cut_back},
+                     {[host] { floors::ReadAndAppend(host, "Extra", "Extra=1"); }, cut_back}};
+               });
 }
-BENCHMARK(BM_SetEntryAppendThenRemove)->Arg(10)->Arg(1000);
 
-void BM_AllocateSwapPastLeftovers(benchmark::State& state) {
-  sandbox::Sandbox box;
-  box.Write("c/Bank", "k=v\r\n");
-  for (int i = 1; i <= state.range(0); ++i) {
-    box.Write("c/Temp/DSP.Bank." + platform::HexText(i) + ".TMP", "");
-  }
-  Data::ResetUnitState();
-  Data::InitDatabank();
-  for (auto _ : state) benchmark::DoNotOptimize(Data::AllocateSwap(kBank));
+// AllocateSwap tests the databank's bare name, then one candidate per leftover swap file
+// and the free one after them.
+void RegisterAllocateSwap(int leftovers) {
+  RegisterPair("AllocateSwap", std::to_string(leftovers) + " leftover swap files", "", "k=v\r\n",
+               [leftovers](Bank& bank) {
+                 std::vector<std::string> names{bank.host()};
+                 for (int i = 1; i <= leftovers + 1; ++i) {
+                   std::string swap = "c/Temp/DSP.Bank." + platform::HexText(i) + ".TMP";
+                   if (i <= leftovers) bank.box().Write(swap, "");
+                   names.push_back(bank.box().Host(swap));
+                 }
+                 return Sides{
+                     {[] { benchmark::DoNotOptimize(Data::AllocateSwap(kBank)); }, {}},
+                     {[names] {
+                        benchmark::DoNotOptimize(floors::StatEach(names.data(), int(names.size())));
+                      },
+                      {}}};
+               });
 }
-BENCHMARK(BM_AllocateSwapPastLeftovers)->Arg(0)->Arg(10)->Arg(100);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+void RegisterDatabankBenchmarks() {
+  RegisterQuery(1000, "");
+  RegisterQuery(100000, "at most 1.15x");
+  RegisterReplace(100000, "at most 1.15x");
+  RegisterAppend(100000, "at most 1.2x");
+  RegisterAllocateSwap(0);
+  RegisterAllocateSwap(100);
+}
+
+}  // namespace bench
