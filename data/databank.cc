@@ -24,8 +24,7 @@ using platform::DecimalText;
 // Keeps the entries of every other key; drops the key's lines and lines without "=". wanted
 // is the key without the spaces at its ends.
 bool IsOtherEntry(std::string_view line, std::string_view wanted) {
-  std::optional<std::string_view> key = KeyPart(line);
-  return key && !platform::EqualsIgnoreCase(*key, wanted);
+  return line.find('=') != std::string_view::npos && !IsLineOfKey(line, wanted);
 }
 
 void TraceSetEntry(std::string_view name, std::string_view key, std::string_view value,
@@ -134,7 +133,9 @@ bool ChangeEntry(std::string_view name, std::string_view key, std::string_view v
   if (!StorableKey(key) || !StorableValue(value)) return false;
   platform::FileGuard guard = GuardDatabank(name);
   std::string path = DatabankPath(name);
-  std::string swap = AllocateSwap(name);
+  // Allocating creates nothing; only the trace shows it, so without the trace the copy
+  // allocates once it needs a swap file.
+  std::string swap = DatabankTraceOn ? AllocateSwap(name) : std::string();
   bool exists = platform::FileExists(path);
   SwapCopy copy;
   if (exists) {

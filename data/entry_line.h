@@ -32,12 +32,18 @@ bool StorableKey(std::string_view key);
 bool StorableValue(std::string_view value);
 
 // True when the line is an entry of the key; wanted is the key already without the spaces
-// at its ends, so that a scan trims it once rather than once a line. Inline, with a line's
-// key part trimmed only when it is long enough to match: a scan calls it for every line.
+// at its ends, so that a scan trims it once rather than once a line. Inline, and a line's
+// key part is trimmed only when it is longer than wanted and has a space at an end: a scan
+// calls this for every line.
 inline bool IsLineOfKey(std::string_view line, std::string_view wanted) {
   std::size_t equals = line.find('=');
   if (equals == std::string_view::npos || equals < wanted.size()) return false;
-  return platform::EqualsIgnoreCase(platform::Trim(line.substr(0, equals)), wanted);
+  std::string_view key = line.substr(0, equals);
+  if (key.size() > wanted.size()) {
+    if (key.front() != ' ' && key.back() != ' ') return false;
+    key = platform::Trim(key);
+  }
+  return platform::EqualsIgnoreCase(key, wanted);
 }
 
 }  // namespace Data

@@ -55,9 +55,12 @@ ListScan ScanList(std::string_view name, std::string_view list_key,
   std::string_view part = platform::Trim(list_key);
   std::string_view wanted = find_value ? platform::Trim(*find_value) : std::string_view();
   scan.number = platform::FreeFile();
-  VisitLines(scan.number, path, [&](std::string_view line) {
+  bool opened = VisitLines(scan.number, path, [&](std::string_view line) {
     std::optional<std::string_view> key = KeyPart(line);
-    if (!key) return true;
+    if (!key) {
+      scan.lacks_equals = true;
+      return true;
+    }
     std::optional<std::int32_t> index = ElementIndex(*key, list_key);
     if (!index && !find_value) return true;
     EntryLine entry = *SplitEntry(line);
@@ -68,7 +71,7 @@ ListScan ScanList(std::string_view name, std::string_view list_key,
     if (find_value && HoldsSerialValue(entry, part, wanted)) scan.found = entry.key;
     return true;
   });
-  platform::Close(scan.number);
+  scan.complete = platform::Close(scan.number) && opened;
 
   // A walk reaches index i only past i - 1 elements, so no further than one past the
   // number of element lines; the first line of each index is the one a Query reads.
@@ -82,9 +85,14 @@ ListScan ScanList(std::string_view name, std::string_view list_key,
   return scan;
 }
 
+bool HasLine(const ListScan& scan, std::int32_t index) {
+  std::size_t at = static_cast<std::size_t>(index);
+  return index >= 1 && at < scan.firsts.size() && scan.firsts[at].seen;
+}
+
 std::string_view ElementValue(const ListScan& scan, std::int32_t index) {
   std::size_t at = static_cast<std::size_t>(index);
-  if (index < 1 || at >= scan.firsts.size() || !scan.firsts[at].seen) return {};
+  if (!HasLine(scan, index)) return {};
   return std::string_view(scan.values).substr(scan.firsts[at].at, scan.firsts[at].size);
 }
 
@@ -93,10 +101,8 @@ ListWalk WalkList(std::string_view name, std::string_view list_key, const ListSc
   // An absent or empty databank answers every probe at once, without a trace line.
   if (!scan.probed) return walk;
   while (walk.next < std::numeric_limits<std::int32_t>::max()) {
-    std::size_t at = static_cast<std::size_t>(walk.next);
-    bool has_line = at < scan.firsts.size() && scan.firsts[at].seen;
     std::string_view value = ElementValue(scan, walk.next);
-    if (has_line && value.empty()) {
+    if (HasLine(scan, walk.next) && value.empty()) {
       // Query removes a key whose first line has an empty value, before its trace line.
       RemoveEmptyKey(name, ElementKey(list_key, walk.next));
       walk.removed = true;

@@ -33,6 +33,10 @@ struct ListScan {
   bool probed = false;
   // The number under which the databank was read (what each probe would have taken).
   int number = 0;
+  // The databank was opened, read to its end and closed without a failed read.
+  bool complete = false;
+  // Some line holds no "=".
+  bool lacks_equals = false;
   // firsts[i]: where the value of the first line of element i lies in values, for every i
   // that a walk can reach (no more than the number of element lines plus one).
   struct Value {
@@ -59,6 +63,9 @@ struct ListWalk {
 // Replays NextSerialIndex's probes over the scan: writes each probe's Query trace line and
 // runs the RemoveEntry that a probe of an empty element runs, in the order the walk would.
 ListWalk WalkList(std::string_view name, std::string_view list_key, const ListScan& scan);
+
+// True when the scan found a line of element index.
+bool HasLine(const ListScan& scan, std::int32_t index);
 
 // The value of element index as the scan found it: that of its first line; "" for none.
 std::string_view ElementValue(const ListScan& scan, std::int32_t index);

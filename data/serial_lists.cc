@@ -27,7 +27,19 @@ void AppendSerial(std::string_view name, std::string_view list_key, std::string_
     WriteDatabankTrace("Database " + std::string(name) + " Append serial [" +
                        std::string(list_key) + "] [" + std::string(value) + "]");
   }
-  SetEntry(name, ElementKey(list_key, NextSerialIndex(name, list_key)), value);
+  ListScan scan = ScanList(name, list_key);
+  ListWalk walk = WalkList(name, list_key, scan);
+  std::string key = ElementKey(list_key, walk.next);
+  // The scan has just read the whole databank. When no probe changed it, no line lacks "="
+  // and the new element has no line, SetEntry would read it again, leave nothing out and
+  // append. Without the trace, which would show SetEntry's own numbers, the line goes on at
+  // once.
+  if (!DatabankTraceOn && !value.empty() && scan.complete && !walk.removed && !scan.lacks_equals &&
+      !HasLine(scan, walk.next)) {
+    AppendLineToFile(platform::FreeFile(), DatabankPath(name), key + "=" + std::string(value));
+    return;
+  }
+  SetEntry(name, key, value);
 }
 
 void SimpleAddSerial(std::string_view name, std::string_view list_key, std::string_view value,

@@ -1,5 +1,8 @@
 #include "data/swap_copy.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "data/databank.h"
 #include "data/databank_lines.h"
 #include "platform/files.h"
@@ -10,19 +13,42 @@ namespace {
 // Held lines beyond this size are not kept for the next copy.
 constexpr std::size_t kHeldKept = 8 * 1024 * 1024;
 
-// The lines a copy holds back, kept from one call to the next so that their memory comes
-// from the allocator once rather than being faulted in anew for every setting.
-std::string& HeldLines() {
-  static std::string held;
+// The lines a copy holds back, each with its CR LF. The buffer is kept from one call to the
+// next so that its memory comes from the allocator once rather than being faulted in anew
+// for every setting, and it is filled by plain copies: this runs for every line.
+class HeldLines {
+ public:
+  void Clear() { size_ = 0; }
+  void Add(std::string_view line) {
+    std::size_t need = size_ + line.size() + 2;
+    if (need > buffer_.size()) buffer_.resize(std::max(need, 2 * buffer_.size()));
+    char* at = buffer_.data() + size_;
+    std::memcpy(at, line.data(), line.size());
+    at[line.size()] = '\r';
+    at[line.size() + 1] = '\n';
+    size_ = need;
+  }
+  std::string_view Lines() const { return std::string_view(buffer_).substr(0, size_); }
+  // Lets a buffer that a very large databank made go back to the system.
+  void Trim() {
+    if (buffer_.size() > kHeldKept) std::string().swap(buffer_);
+    size_ = 0;
+  }
+
+ private:
+  std::string buffer_;
+  std::size_t size_ = 0;
+};
+
+HeldLines& Held() {
+  static HeldLines held;
   return held;
 }
 
-}  // namespace
-
-SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
-                    const std::function<bool(std::string_view line)>& keep, SwapWrite write) {
-  SwapCopy copy;
-  copy.swap_path = std::move(swap_path);
+// Creates the swap file exclusively under the lowest free number, allocating its name first
+// when it has none, and a new one while another program takes the allocated name.
+void TakeSwap(std::string_view name, SwapCopy& copy) {
+  if (copy.swap_path.empty()) copy.swap_path = AllocateSwap(name);
   copy.swap_number = platform::FreeFile();
   std::vector<std::string> refused;
   for (;;) {
@@ -33,26 +59,43 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
     refused.push_back(copy.swap_path);
     copy.swap_path = AllocateSwapPassing(name, refused);
   }
+}
+
+}  // namespace
+
+SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
+                    const std::function<bool(std::string_view line)>& keep, SwapWrite write) {
+  SwapCopy copy;
+  copy.swap_path = std::move(swap_path);
+  bool holding = write == SwapWrite::kIfLeftOut;
+  // The trace shows the swap file's number ahead of the databank's, so with the trace on the
+  // swap file is taken first whatever follows. With it off, a copy that may leave nothing
+  // out takes no swap file until a line is left out.
+  bool deferred = holding && !DatabankTraceOn;
+  if (!deferred) TakeSwap(name, copy);
 
   copy.databank_number = platform::FreeFile();
-  bool written = copy.created;
-  bool holding = write == SwapWrite::kIfLeftOut;
-  std::string& held = HeldLines();  // kept lines, each with its CR LF, while holding
-  held.clear();
+  bool written = deferred || copy.created;
+  HeldLines& held = Held();
+  held.Clear();
   copy.read = VisitLines(copy.databank_number, path, [&](std::string_view line) {
     if (!keep(line)) {
-      if (holding && !platform::WriteBytes(copy.swap_number, held)) written = false;
+      if (holding) {
+        if (deferred) TakeSwap(name, copy);
+        if (!copy.created || !platform::WriteBytes(copy.swap_number, held.Lines())) {
+          written = false;
+        }
+      }
       holding = false;
       copy.left_out = true;
     } else if (holding) {
-      held.append(line);
-      held.append("\r\n");
+      held.Add(line);
     } else if (!platform::WriteLine(copy.swap_number, line)) {
       written = false;
     }
     return true;
   });
-  if (held.capacity() > kHeldKept) std::string().swap(held);
+  held.Trim();
   copy.read = platform::Close(copy.databank_number) && copy.read;
   written = platform::Close(copy.swap_number) && written;
   copy.complete = copy.read && written;

@@ -28,15 +28,17 @@ struct SwapCopy {
 enum class SwapWrite {
   kAlways,     // as they are read
   kIfLeftOut,  // only once a line is left out: until then they are held in memory, and a
-               // copy that leaves nothing out writes nothing (the swap file stays empty)
+               // copy that leaves nothing out writes nothing
 };
 
-// Creates the swap file exclusively under the next free number (allocating a new name
-// while another program takes the allocated one), then reads the databank at path under
-// the next number and writes the lines for which keep is true to the swap file, as write
-// says. Both files are closed on return. The databank is read to its end even when the
-// swap file could not be created, so that left_out tells whether any line would be dropped.
-// The swap file is created in any case, so that the file numbers do not depend on write.
+// Creates the swap file exclusively under the next free number (allocating a name when
+// swap_path is empty, and a new one while another program takes the allocated one), then
+// reads the databank at path under the next number and writes the lines for which keep is
+// true to the swap file, as write says. Both files are closed on return. The databank is
+// read to its end even when the swap file could not be created, so that left_out tells
+// whether any line would be dropped. With kIfLeftOut and the trace off, nobody sees the file
+// numbers, so the swap file is taken only once a line is left out: a copy that leaves
+// nothing out then allocates and creates no swap file at all.
 SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
                     const std::function<bool(std::string_view line)>& keep,
                     SwapWrite write = SwapWrite::kAlways);

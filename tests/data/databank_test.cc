@@ -206,6 +206,8 @@ TEST_F(DatabankTest, AppendingANewKeyWritesOnlyItsLine) {
   SetEntry(kBank, "new", "1");
   EXPECT_EQ(counter.Count(sandbox::Call::kAppend), 1)
       << "a copy that the append leaves unused is never written";
+  EXPECT_EQ(counter.Count(sandbox::Call::kOpenWrite), 1)
+      << "with the trace off, no swap file is made for it either";
   EXPECT_EQ(Bank(), LongRun() + "new=1\r\n");
 }
 

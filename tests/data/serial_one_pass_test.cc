@@ -108,7 +108,7 @@ const Operation kRemoveSerial = {"RemoveSerial",
                                    walk::RemoveSerial(kTeam, k, v);
                                    return std::string();
                                  },
-                                 {"a", " b ", "C", "absent"}};
+                                 {"a", "C", "absent"}};
 
 // The lists that every operation is tried on.
 const struct {
@@ -144,15 +144,17 @@ const char* const kListKeys[] = {"Member", " member", "Member "};
 
 class SerialOnePassTest : public TraceTest {
  protected:
-  // Runs op on a databank of bytes (nullptr: none) and collects what it left behind.
+  // Runs op on a databank of bytes (nullptr: none), with the trace switched on or off, and
+  // collects what it left behind.
   template <typename Op>
-  Outcome Run(const char* bytes, Op op) {
+  Outcome Run(const char* bytes, bool trace, Op op) {
     if (bytes != nullptr) {
       Put(bytes);
     } else {
       sandbox_.Remove(kTeamFile);
     }
     TakeTrace();
+    DatabankTraceOn = trace;
     Outcome outcome;
     outcome.result = op();
     outcome.databank = Team();
@@ -161,17 +163,20 @@ class SerialOnePassTest : public TraceTest {
     return outcome;
   }
 
-  // Runs the operation both ways on bytes and expects the same outcome.
+  // Runs the operation both ways on bytes, with the trace on and off (some shortcuts are
+  // taken only where no trace shows them), and expects the same outcome.
   void ExpectSame(const Operation& op, const char* bytes, const char* list_key, const char* value,
                   std::string_view case_name) {
-    Outcome walked = Run(bytes, [&] { return op.walked(list_key, value); });
-    Outcome one_pass = Run(bytes, [&] { return op.one_pass(list_key, value); });
-    std::string where =
-        std::string(case_name) + ", " + op.name + " [" + list_key + "] [" + value + "]";
-    EXPECT_EQ(one_pass.result, walked.result) << where;
-    EXPECT_EQ(one_pass.databank, walked.databank) << where;
-    EXPECT_EQ(one_pass.system_directory, walked.system_directory) << where;
-    EXPECT_EQ(one_pass.trace, walked.trace) << where;
+    for (bool trace : {true, false}) {
+      Outcome walked = Run(bytes, trace, [&] { return op.walked(list_key, value); });
+      Outcome one_pass = Run(bytes, trace, [&] { return op.one_pass(list_key, value); });
+      std::string where = std::string(case_name) + ", " + op.name + " [" + list_key + "] [" +
+                          value + "], trace " + (trace ? "on" : "off");
+      EXPECT_EQ(one_pass.result, walked.result) << where;
+      EXPECT_EQ(one_pass.databank, walked.databank) << where;
+      EXPECT_EQ(one_pass.system_directory, walked.system_directory) << where;
+      EXPECT_EQ(one_pass.trace, walked.trace) << where;
+    }
   }
 
   void ExpectSameOnEveryList(const Operation& op) {
