@@ -34,8 +34,10 @@ struct Sides {
 void RegisterPair(const std::string& work, const std::string& size, const std::string& target,
                   std::string bytes, std::function<Sides(Bank& bank)> make);
 
-// Shows the usual console output, with each pair's times and ratio as counters, and keeps
-// them for the table (the median over repetitions).
+// Shows the usual console output, with each pair's times and ratios as counters, and keeps
+// them for the table (the median over repetitions). The ratio is given by the wall clock
+// and by the processor time of the benchmark's thread, which a loaded machine disturbs less
+// but which leaves out the waits for the disk.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override;
@@ -47,6 +49,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::vector<double> operation;
     std::vector<double> floor;
     std::vector<double> ratio;
+    std::vector<double> cpu_ratio;
   };
   std::map<std::string, Times> times_;
 };

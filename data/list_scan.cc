@@ -14,17 +14,23 @@ std::string ElementKey(std::string_view list_key, std::int32_t index) {
   return std::string(list_key) + platform::DecimalText(index);
 }
 
-std::optional<std::int32_t> ElementIndex(std::string_view key, std::string_view list_key) {
-  // Keys match trimmed, and an element key ends in a digit: only the list key's leading
-  // spaces fall away.
+namespace {
+
+// What an element key begins with: keys match trimmed, and an element key ends in a digit,
+// so only the list key's leading spaces fall away.
+std::string_view ElementPrefix(std::string_view list_key) {
   std::size_t first = list_key.find_first_not_of(' ');
-  std::string_view prefix = first == std::string_view::npos ? "" : list_key.substr(first);
-  if (key.size() <= prefix.size() ||
+  return first == std::string_view::npos ? std::string_view() : list_key.substr(first);
+}
+
+// ElementIndex with the prefix worked out once per scan; key is already trimmed.
+std::optional<std::int32_t> IndexAfter(std::string_view key, std::string_view prefix) {
+  if (key.size() <= prefix.size() || key.size() > prefix.size() + 10 ||
       !platform::EqualsIgnoreCase(key.substr(0, prefix.size()), prefix)) {
     return std::nullopt;
   }
   std::string_view digits = key.substr(prefix.size());
-  if (digits.size() > 10 || digits.front() == '0') return std::nullopt;
+  if (digits.front() == '0') return std::nullopt;
   std::int64_t index = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
@@ -32,6 +38,19 @@ std::optional<std::int32_t> ElementIndex(std::string_view key, std::string_view 
   }
   if (index > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
   return static_cast<std::int32_t>(index);
+}
+
+// The text without the spaces at its ends, calling out only when there are any: the scan
+// does this for every line.
+std::string_view TrimFast(std::string_view text) {
+  if (text.empty() || (text.front() != ' ' && text.back() != ' ')) return text;
+  return platform::Trim(text);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ElementIndex(std::string_view key, std::string_view list_key) {
+  return IndexAfter(key, ElementPrefix(list_key));
 }
 
 bool HoldsSerialValue(const EntryLine& entry, std::string_view part, std::string_view wanted) {
@@ -55,15 +74,17 @@ ListScan ScanList(std::string_view name, std::string_view list_key,
   std::string_view part = platform::Trim(list_key);
   std::string_view wanted = find_value ? platform::Trim(*find_value) : std::string_view();
   scan.number = platform::FreeFile();
+  std::string_view prefix = ElementPrefix(list_key);
   bool opened = VisitLines(scan.number, path, [&](std::string_view line) {
-    std::optional<std::string_view> key = KeyPart(line);
-    if (!key) {
+    std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
       scan.lacks_equals = true;
       return true;
     }
-    std::optional<std::int32_t> index = ElementIndex(*key, list_key);
+    std::string_view key = TrimFast(line.substr(0, equals));
+    std::optional<std::int32_t> index = IndexAfter(key, prefix);
     if (!index && !find_value) return true;
-    EntryLine entry = *SplitEntry(line);
+    EntryLine entry{key, TrimFast(line.substr(equals + 1))};
     if (index) {
       elements.push_back({*index, {scan.values.size(), entry.value.size(), true}});
       scan.values.append(entry.value);
