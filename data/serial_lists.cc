@@ -33,9 +33,9 @@ void AppendSerial(std::string_view name, std::string_view list_key, std::string_
   // The scan has just read the whole databank. When no probe changed it, no line lacks "="
   // and the new element has no line, SetEntry would read it again, leave nothing out and
   // append. Without the trace, which would show SetEntry's own numbers, the line goes on at
-  // once.
-  if (!DatabankTraceOn && !value.empty() && scan.complete && !walk.removed && !scan.lacks_equals &&
-      !HasLine(scan, walk.next)) {
+  // once, under SetEntry's rule for what may be written.
+  if (!DatabankTraceOn && !value.empty() && StorableKey(key) && StorableValue(value) &&
+      scan.complete && !walk.removed && !scan.lacks_equals && !HasLine(scan, walk.next)) {
     AppendLineToFile(platform::FreeFile(), DatabankPath(name), key + "=" + std::string(value));
     return;
   }

@@ -97,7 +97,7 @@ const Operation kAppendSerial = {"AppendSerial",
                                    walk::AppendSerial(kTeam, k, v);
                                    return std::string();
                                  },
-                                 {"New", ""}};
+                                 {"New", "", "two\nlines"}};
 
 const Operation kRemoveSerial = {"RemoveSerial",
                                  [](std::string_view k, std::string_view v) {
@@ -192,7 +192,11 @@ TEST_F(SerialOnePassTest, NextSerialIndexMatchesTheWalk) {
   ExpectSameOnEveryList(kNextSerialIndex);
 }
 
-TEST_F(SerialOnePassTest, AppendSerialMatchesTheWalk) { ExpectSameOnEveryList(kAppendSerial); }
+TEST_F(SerialOnePassTest, AppendSerialMatchesTheWalk) {
+  ExpectSameOnEveryList(kAppendSerial);
+  // SetEntry writes no key that would not read back; neither may the one read's append.
+  ExpectSame(kAppendSerial, "Mem=ber1=A\r\n", "Mem=ber", "New", "list key holding =");
+}
 
 TEST_F(SerialOnePassTest, RemoveSerialMatchesTheWalk) { ExpectSameOnEveryList(kRemoveSerial); }
 
