@@ -17,6 +17,7 @@
 #include "data/databank.h"
 #include "data/databank_trace.h"
 #include "file/entry_files.h"
+#include "platform/console.h"
 #include "platform/file_guard.h"
 #include "platform/files.h"
 #include "status/status.h"
@@ -239,5 +240,6 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace cli
 
 int main(int argc, char** argv) {
-  return cli::Main(std::vector<std::string>(argv + 1, argv + argc));
+  platform::UseBinaryStandardStreams();
+  return cli::Main(platform::ProgramArguments(argc, argv));
 }

@@ -30,6 +30,9 @@ struct FileInfo {
   FileKind kind = FileKind::kNone;
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // when its content last changed, in seconds since 1970 (UTC)
+  // The last name of the path as the file system stores it, where the file system finds
+  // names without regard to case (Windows); empty where the name given is the stored one.
+  std::string stored_name;
 };
 
 // How a file is opened for writing.
@@ -108,8 +111,10 @@ class Backend {
   // The absolute host path of the running program's executable.
   virtual std::string ExecutablePath() = 0;
   virtual LocalTime Now() = 0;
-  // Starts the executable at path with no arguments and does not wait for it.
-  virtual Outcome Spawn(const std::string& path) = 0;
+  // Starts the executable at path with no arguments and does not wait for it. The window
+  // style (the values of Windows' ShowWindow) is handed to the program where the system
+  // has such a thing, and ignored elsewhere.
+  virtual Outcome Spawn(const std::string& path, int window_style) = 0;
 };
 
 // Forwards every call to another backend, so that a test overrides only what it needs.
@@ -146,7 +151,9 @@ class BackendWrapper : public Backend {
   std::string CurrentDirectory() override { return target_->CurrentDirectory(); }
   std::string ExecutablePath() override { return target_->ExecutablePath(); }
   LocalTime Now() override { return target_->Now(); }
-  Outcome Spawn(const std::string& path) override { return target_->Spawn(path); }
+  Outcome Spawn(const std::string& path, int window_style) override {
+    return target_->Spawn(path, window_style);
+  }
 
  protected:
   Backend* target() const { return target_; }

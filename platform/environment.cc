@@ -19,24 +19,23 @@ std::string Environ(std::string_view name) {
   std::string value = HostEnv(key);
   bool is_directory_variable = key == "KYT" || key == "TEMP" || key == "TMP";
   if (!is_directory_variable) return value;
+#ifndef _WIN32
   if (key == "TEMP" && value.empty()) {
     value = HostEnv("TMPDIR");
     if (value.empty()) value = "/tmp";
   }
-  if (!value.empty() && value.front() == '/') return WindowsPath(value);
+#endif
+  if (NeedsWindowsForm(value)) return WindowsPath(value);
   return value;
 }
 
 std::string ProgramDirectory() {
-  std::string executable = CurrentBackend().ExecutablePath();
-  std::size_t slash = executable.find_last_of('/');
-  if (slash == std::string::npos) return WindowsPath(".");
-  return WindowsPath(slash == 0 ? "/" : executable.substr(0, slash));
+  std::string directory = HostDirectory(CurrentBackend().ExecutablePath());
+  return WindowsPath(directory.empty() ? "." : directory);
 }
 
 std::string ExecutableName() {
-  std::string executable = CurrentBackend().ExecutablePath();
-  std::string name = executable.substr(executable.find_last_of('/') + 1);
+  std::string name(HostBaseName(CurrentBackend().ExecutablePath()));
   std::size_t dot = name.find_last_of('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }

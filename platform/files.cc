@@ -330,7 +330,7 @@ std::optional<std::string> BareName(std::string_view path) {
   std::optional<FileInfo> info = CurrentBackend().Stat(*host);
   if (!info) return std::nullopt;
   if (info->kind != FileKind::kFile) return std::string();
-  return host->substr(host->find_last_of('/') + 1);
+  return std::string(HostBaseName(*host));
 }
 
 bool FileExists(std::string_view path) {
@@ -377,7 +377,7 @@ std::optional<std::vector<std::string>> ListFiles(std::string_view directory,
   std::vector<std::string> files;
   for (const std::string& name : *entries) {
     if (!MatchesPattern(name, pattern)) continue;
-    std::optional<FileInfo> info = backend.Stat(*host + "/" + name);
+    std::optional<FileInfo> info = backend.Stat(HostJoin(*host, name));
     if (info && info->kind == FileKind::kFile) files.push_back(name);
   }
   std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {

@@ -4,43 +4,11 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/path_names.h"
 #include "platform/text.h"
 
 namespace platform {
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The names of a path, split at either separator, without empty names and ".". With
-// clamp, ".." removes the name before it and is dropped at the start, so that the result
-// never climbs above its base (a Windows drive's root has no parent).
-std::vector<std::string> SplitNames(std::string_view path, bool clamp) {
-  std::vector<std::string> names;
-  std::size_t at = 0;
-  while (at <= path.size()) {
-    std::size_t end = at;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
-    std::string_view name = path.substr(at, end - at);
-    if (name.empty() || name == ".") {
-      // nothing to keep
-    } else if (clamp && name == "..") {
-      if (!names.empty()) names.pop_back();
-    } else {
-      names.emplace_back(name);
-    }
-    at = end + 1;
-  }
-  return names;
-}
-
-std::string Join(const std::string& directory, std::string_view name) {
-  if (!directory.empty() && directory.back() == '/') return directory + std::string(name);
-  return directory + "/" + std::string(name);
-}
 
 std::string WithoutClosingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -54,9 +22,9 @@ std::optional<std::string> DefaultDriveC() {
   if (!data_home || data_home->empty() || data_home->front() != '/') {
     std::optional<std::string> home = backend.GetEnv("HOME");
     if (!home || home->empty()) return std::nullopt;
-    data_home = Join(*home, ".local/share");
+    data_home = HostJoin(*home, ".local/share");
   }
-  return Join(WithoutClosingSlash(*data_home), "kyt/drive_c");
+  return HostJoin(WithoutClosingSlash(*data_home), "kyt/drive_c");
 }
 
 // The drive's directory and whether it is the default of drive C.
@@ -90,7 +58,7 @@ std::string ResolveNames(std::string base, const std::vector<std::string>& names
   Backend& backend = CurrentBackend();
   std::size_t i = 0;
   for (; i < names.size(); ++i) {
-    std::string exact = Join(base, names[i]);
+    std::string exact = HostJoin(base, names[i]);
     std::optional<FileInfo> info = backend.Stat(exact);
     if (info && info->kind != FileKind::kNone) {
       base = std::move(exact);
@@ -103,9 +71,9 @@ std::string ResolveNames(std::string base, const std::vector<std::string>& names
       return EqualsIgnoreCase(entry, names[i]);
     });
     if (match == entries->end()) break;
-    base = Join(base, *match);
+    base = HostJoin(base, *match);
   }
-  for (; i < names.size(); ++i) base = Join(base, names[i]);
+  for (; i < names.size(); ++i) base = HostJoin(base, names[i]);
   return base;
 }
 
@@ -132,7 +100,7 @@ std::optional<std::string> DriveRoot(char letter) {
 std::optional<std::string> HostPath(std::string_view windows_path) {
   std::string base;
   std::vector<std::string> names;
-  if (windows_path.size() >= 2 && IsLetter(windows_path[0]) && windows_path[1] == ':') {
+  if (HasDriveLetter(windows_path)) {
     bool is_default_c;
     std::optional<std::string> root = MappedRoot(windows_path[0], &is_default_c);
     if (!root) return std::nullopt;
@@ -142,7 +110,7 @@ std::optional<std::string> HostPath(std::string_view windows_path) {
     }
     base = *root;
     names = SplitNames(windows_path.substr(2), true);
-  } else if (!windows_path.empty() && IsSeparator(windows_path[0])) {
+  } else if (!windows_path.empty() && IsPathSeparator(windows_path[0])) {
     base = "/";
     names = SplitNames(windows_path, true);
   } else {
@@ -150,7 +118,7 @@ std::optional<std::string> HostPath(std::string_view windows_path) {
     names = SplitNames(windows_path, false);
   }
   std::string exact = base;
-  for (const std::string& name : names) exact = Join(exact, name);
+  for (const std::string& name : names) exact = HostJoin(exact, name);
   std::optional<FileInfo> info = CurrentBackend().Stat(exact);
   if (info && info->kind != FileKind::kNone) return exact;
   return ResolveNames(std::move(base), names);
@@ -159,7 +127,7 @@ std::optional<std::string> HostPath(std::string_view windows_path) {
 std::string WindowsPath(std::string_view host_path) {
   std::string absolute(host_path);
   if (absolute.empty() || absolute.front() != '/') {
-    absolute = Join(CurrentBackend().CurrentDirectory(), absolute);
+    absolute = HostJoin(CurrentBackend().CurrentDirectory(), absolute);
   }
   std::string normal = NormalForm(absolute);
 
@@ -182,6 +150,24 @@ std::string WindowsPath(std::string_view host_path) {
   std::replace(rest.begin(), rest.end(), '/', '\\');
   if (rest.empty() || rest.front() != '\\') rest.insert(rest.begin(), '\\');
   return std::string(1, best_letter) + ":" + rest;
+}
+
+std::string HostJoin(const std::string& directory, std::string_view name) {
+  if (!directory.empty() && directory.back() == '/') return directory + std::string(name);
+  return directory + "/" + std::string(name);
+}
+
+bool NeedsWindowsForm(std::string_view value) { return !value.empty() && value.front() == '/'; }
+
+std::string_view HostBaseName(std::string_view host_path) {
+  std::size_t slash = host_path.find_last_of('/');
+  return slash == std::string_view::npos ? host_path : host_path.substr(slash + 1);
+}
+
+std::string HostDirectory(std::string_view host_path) {
+  std::size_t slash = host_path.find_last_of('/');
+  if (slash == std::string_view::npos) return std::string();
+  return std::string(slash == 0 ? "/" : host_path.substr(0, slash));
 }
 
 }  // namespace platform

@@ -271,8 +271,8 @@ class PosixBackend : public Backend {
 
   // Starts the program in a grandchild and lets the child end at once, so that the program
   // is adopted by init and never waits as a zombie of ours. A pipe that closes on exec
-  // carries the error of a failed exec back.
-  Outcome Spawn(const std::string& path) override {
+  // carries the error of a failed exec back. A POSIX host has no window style.
+  Outcome Spawn(const std::string& path, int /*window_style*/) override {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return Outcome::kFailed;
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};

@@ -25,8 +25,8 @@ class SpawnRecorder : public platform::BackendWrapper {
     platform::InstallBackend(this);
   }
   ~SpawnRecorder() override { platform::InstallBackend(target()); }
-  platform::Outcome Spawn(const std::string& path) override {
-    started.push_back(path);
+  platform::Outcome Spawn(const std::string& path, int window_style) override {
+    started.push_back(path + " style " + std::to_string(window_style));
     return platform::Outcome::kOk;
   }
   std::vector<std::string> started;
@@ -125,10 +125,17 @@ TEST_F(StatusTest, ValuesByNameAndKeyWithoutRegardToCase) {
   EXPECT_EQ(GetLocalID(), "machine-7");
 }
 
+// The recorded "Ed.EXE" is the file itself on Windows; elsewhere its build without ending.
+#ifdef _WIN32
+constexpr const char* kEdFile = "c/Apps/Ed.EXE";
+#else
+constexpr const char* kEdFile = "c/Apps/Ed";
+#endif
+
 TEST_F(StatusTest, LaunchStartsTheRecordedPathAndEnsureOnlyWhenNotRunning) {
   InitStatus();
   sandbox_.Write("c/Temp/STATUS", "Ed path=C:\\Apps\\Ed.EXE\r\nEd running=Yes\r\n");
-  sandbox_.Write("c/Apps/Ed", "");
+  sandbox_.Write(kEdFile, "");
   SpawnRecorder spawns(&sandbox_.backend());
   EnsureRunning("Ed", 1);
   EXPECT_EQ(spawns.started, std::vector<std::string>{}) << "running: nothing starts";
@@ -137,8 +144,8 @@ TEST_F(StatusTest, LaunchStartsTheRecordedPathAndEnsureOnlyWhenNotRunning) {
   EnsureRunning("Ed", 1);
   LaunchApplication("Ed", 6);
   LaunchApplication("Unknown", 1);
-  EXPECT_EQ(spawns.started,
-            (std::vector<std::string>{sandbox_.Host("c/Apps/Ed"), sandbox_.Host("c/Apps/Ed")}));
+  EXPECT_EQ(spawns.started, (std::vector<std::string>{sandbox_.Host(kEdFile) + " style 1",
+                                                      sandbox_.Host(kEdFile) + " style 6"}));
 }
 
 TEST_F(StatusTest, AbsentStatusDatabankReadsAsEmpty) {

@@ -113,9 +113,9 @@ platform::Outcome FaultyBackend::Replace(const std::string& from, const std::str
   return target()->Replace(from, to);
 }
 
-platform::Outcome FaultyBackend::Spawn(const std::string& path) {
+platform::Outcome FaultyBackend::Spawn(const std::string& path, int window_style) {
   if (Strike(Call::kSpawn)) return platform::Outcome::kFailed;
-  return target()->Spawn(path);
+  return target()->Spawn(path, window_style);
 }
 
 }  // namespace sandbox

@@ -55,7 +55,7 @@ class FaultyBackend : public platform::BackendWrapper {
   platform::Outcome Remove(const std::string& path) override;
   platform::Outcome Rename(const std::string& from, const std::string& to) override;
   platform::Outcome Replace(const std::string& from, const std::string& to) override;
-  platform::Outcome Spawn(const std::string& path) override;
+  platform::Outcome Spawn(const std::string& path, int window_style) override;
 
  private:
   struct Rule {

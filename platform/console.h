@@ -1,0 +1,22 @@
+// What a command-line program takes from its console: its arguments as the system's bytes
+// and standard streams that pass bytes unchanged.
+#ifndef PLATFORM_CONSOLE_H_
+#define PLATFORM_CONSOLE_H_
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The program's arguments after its own name, as bytes. On Windows they are read as
+// UTF-16 from the system and turned into bytes by the rule of wide_text.h (UTF-8), so that
+// no character is lost to the ANSI code page; elsewhere they are argv as given.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Puts standard input and output in binary mode where the C library would translate them:
+// no CR LF for LF, no end at ^Z. Standard error stays as the console wants it.
+void UseBinaryStandardStreams();
+
+}  // namespace platform
+
+#endif  // PLATFORM_CONSOLE_H_
