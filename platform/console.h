@@ -13,8 +13,8 @@ namespace platform {
 // no character is lost to the ANSI code page; elsewhere they are argv as given.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// Puts standard input and output in binary mode where the C library would translate them:
-// no CR LF for LF, no end at ^Z. Standard error stays as the console wants it.
+// Puts the standard streams in binary mode where the C library would translate them: no
+// CR LF for LF, no end at ^Z. What kyt writes is then the same bytes on every host.
 void UseBinaryStandardStreams();
 
 }  // namespace platform

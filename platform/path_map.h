@@ -32,7 +32,8 @@ std::optional<std::string> HostPath(std::string_view windows_path);
 
 // The Windows form of a host path: the drive whose directory holds the path, the longest
 // such directory winning, else Z. A relative path counts from the current directory. On
-// Windows a path in no mapped drive's directory keeps its drive.
+// Windows a path in no mapped drive's directory keeps its drive, in the "\\?\" form when
+// its letter is mapped elsewhere.
 std::string WindowsPath(std::string_view host_path);
 
 // True when value is a host path that the system sees in another form, so that a directory

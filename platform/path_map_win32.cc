@@ -123,7 +123,12 @@ std::string WindowsPath(std::string_view host_path) {
       best_length = length;
     }
   }
-  if (best_letter == 0) return normal;
+  if (best_letter == 0) {
+    // A path on a letter that a mapping has moved elsewhere would name a place inside the
+    // mapping; its "\\?\" form is left as it stands by HostPath.
+    bool letter_moved = HasDriveLetter(normal) && MappedRoot(normal[0]).has_value();
+    return letter_moved ? "\\\\?\\" + normal : normal;
+  }
   std::string rest = normal.substr(best_length);
   if (rest.empty()) rest = "\\";
   return std::string(1, best_letter) + ":" + rest;

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/wide_text.h"
@@ -107,14 +109,36 @@ class Win32FileLock : public FileLock {
   HANDLE handle_;
 };
 
-// The directory part of a path, without its closing separator.
-std::string ParentOf(const std::string& path) {
-  std::size_t separator = path.find_last_of("\\/");
-  if (separator == std::string::npos) return ".";
-  return path.substr(0, separator);
-}
-
 bool HasWildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
+
+// The layout of FILE_RENAME_INFO with its Flags, which older headers lack.
+struct RenameInfo {
+  DWORD flags;
+  HANDLE root_directory;
+  DWORD name_bytes;
+  WCHAR name[1];
+};
+
+// Renames the open file over target with POSIX semantics. False when the system or the
+// file system does not offer them, or refuses.
+bool ReplaceByHandle(HANDLE file, const std::wstring& target) {
+  constexpr DWORD kReplaceIfExists = 0x1;
+  constexpr DWORD kPosixSemantics = 0x2;
+  constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+  std::wstring full(32768, L'\0');
+  DWORD length =
+      ::GetFullPathNameW(target.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return false;
+  std::vector<char> buffer(sizeof(RenameInfo) + length * sizeof(WCHAR));
+  auto* info = reinterpret_cast<RenameInfo*>(buffer.data());
+  info->flags = kReplaceIfExists | kPosixSemantics;
+  info->root_directory = nullptr;
+  info->name_bytes = length * sizeof(WCHAR);
+  std::copy(full.data(), full.data() + length,
+            reinterpret_cast<WCHAR*>(buffer.data() + offsetof(RenameInfo, name)));
+  return ::SetFileInformationByHandle(file, kRenameInfoEx, info,
+                                      static_cast<DWORD>(buffer.size())) != 0;
+}
 
 // Windows runs a batch file through the command interpreter even when it is named as the
 // program; a program of ours never starts one.
@@ -244,17 +268,23 @@ class Win32Backend : public Backend {
                : LastOutcome();
   }
 
-  // A reader that opened the target without sharing its deletion blocks the replace for
-  // as long as it holds the file; such holds are short (a program reading a databank, a
-  // virus scanner), so the replace is tried again for a little while.
+  // Replaces by the open swap file's handle with POSIX semantics where Windows offers them
+  // (Windows 10 on NTFS): then a reader that holds the target open keeps reading the old
+  // file and the replace goes through. Elsewhere MoveFileExW refuses while any reader holds
+  // the target; such holds are short (a program reading a databank, a virus scanner), so
+  // the replace is tried again for about a second.
   Outcome Replace(const std::string& from, const std::string& to) override {
-    HANDLE handle = OpenHandle(from, GENERIC_WRITE, OPEN_EXISTING);
+    HANDLE handle = OpenHandle(from, GENERIC_WRITE | DELETE, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE) return LastOutcome();
-    bool flushed = ::FlushFileBuffers(handle) != 0;
-    ::CloseHandle(handle);
-    if (!flushed) return Outcome::kFailed;
-    std::wstring wide_from = WideFromBytes(from);
+    if (!::FlushFileBuffers(handle)) {
+      ::CloseHandle(handle);
+      return Outcome::kFailed;
+    }
     std::wstring wide_to = WideFromBytes(to);
+    bool replaced = ReplaceByHandle(handle, wide_to);
+    ::CloseHandle(handle);
+    if (replaced) return Outcome::kOk;
+    std::wstring wide_from = WideFromBytes(from);
     DWORD pause_ms = 1;
     for (int attempt = 0;; ++attempt) {
       if (::MoveFileExW(wide_from.c_str(), wide_to.c_str(),

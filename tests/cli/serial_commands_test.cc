@@ -106,9 +106,14 @@ TEST_F(SerialCommandsTest, HostPathsCountFromTheCurrentDirectory) {
   EXPECT_EQ(Kyt({"serial", "find", "team.txt", "Member", "ann"}).out, "Member1\n");
 
   box_.Write("work/out/1", "");
+#ifdef _WIN32
+  // Drive C, where the sandbox lies, is mapped elsewhere: the form no mapping touches.
+  EXPECT_EQ(Kyt({"next-file", "out"}).out, "\\\\?\\" + box_.Host("work/out/2") + "\n");
+#else
   std::string windows = std::filesystem::canonical(box_.Host("work")).string() + "/out/2";
   std::replace(windows.begin(), windows.end(), '/', '\\');
   EXPECT_EQ(Kyt({"next-file", "out"}).out, "Z:" + windows + "\n");
+#endif
 }
 
 TEST_F(SerialCommandsTest, NextFileOnADrive) {

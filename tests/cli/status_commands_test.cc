@@ -1,10 +1,11 @@
 // kyt status: the window's start order, then the registry's operations.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <chrono>
+#include <thread>
 
 #include "tests/support/kyt_runner.h"
+#include "tests/support/marker_program.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -60,16 +61,24 @@ TEST_F(StatusCommandsTest, ListShowsEveryApplicationWithAnyKey) {
             "Gauge Logger\tno\t\t\tC:\\Apps\\gauge.EXE\tGauge Logger 2.4\n");
 }
 
+// The recorded "tool.EXE" is the file itself on Windows; elsewhere its build without ending.
+#ifdef _WIN32
+constexpr const char* kTool = "tool.EXE";
+#else
+constexpr const char* kTool = "tool";
+#endif
+
 TEST_F(StatusCommandsTest, EnsureStartsTheRecordedProgramOnlyWhenNotRunning) {
-  box_.Write("c/Apps/tool", "#!/bin/sh\necho ran >> '" + box_.Host("ran") + "'\n");
-  ::chmod(box_.Host("c/Apps/tool").c_str(), 0755);
+  sandbox::InstallMarkerProgram(box_, std::string("c/Apps/") + kTool);
   box_.Write("c/Temp/STATUS", "Tool path=C:\\Apps\\tool.EXE\r\nTool running=Yes\r\n");
   EXPECT_EQ(Kyt({"status", "ensure", "Tool"}), "");
   EXPECT_EQ(Kyt({"status", "set", "Tool", "running", "No"}), "");
-  EXPECT_EQ(Kyt({"status", "ensure", "Tool", "1"}), "");
+  EXPECT_EQ(Kyt({"status", "ensure", "Tool", "3"}), "");
   // The started program runs on its own; kyt does not wait for it.
-  for (int i = 0; i < 500 && !box_.Exists("ran"); ++i) ::usleep(10000);
-  EXPECT_EQ(box_.Read("ran"), "ran\n");
+  for (int i = 0; i < 500 && !box_.Exists("c/Apps/ran"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(box_.Read("c/Apps/ran"), sandbox::MarkerLine(kTool, 3));
 }
 
 }  // namespace

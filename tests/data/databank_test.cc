@@ -2,13 +2,15 @@
 #include "data/databank.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/serial_lists.h"
@@ -38,12 +40,8 @@ class DatabankTest : public sandbox::LibraryTest {
   }
   std::optional<std::string> Bank() const { return sandbox_.Read(kBankFile); }
 
-  // The file's inode: a replaced databank gets a new one, an appended one keeps it.
-  ino_t Inode() const {
-    struct stat info {};
-    ::stat(sandbox_.Host(kBankFile).c_str(), &info);
-    return info.st_ino;
-  }
+  // The file's identity: a replaced databank gets a new one, an appended one keeps it.
+  std::uint64_t Identity() const { return sandbox_.Identity(kBankFile); }
 };
 
 TEST_F(DatabankTest, InitTakesTheSystemAndProgramDirectories) {
@@ -192,11 +190,11 @@ TEST_F(DatabankTest, SetEntryChangesNothingForAKeyOrValueThatWouldNotReadBack) {
 
 TEST_F(DatabankTest, NewKeyIsAppendedInPlaceAndAChangeReplacesTheFile) {
   Given("a=1\r\n");
-  ino_t original = Inode();
+  std::uint64_t original = Identity();
   SetEntry(kBank, "b", "2");
-  EXPECT_EQ(Inode(), original) << "appending keeps the databank itself";
+  EXPECT_EQ(Identity(), original) << "appending keeps the databank itself";
   SetEntry(kBank, "a", "3");
-  EXPECT_NE(Inode(), original) << "a changed key replaces the databank";
+  EXPECT_NE(Identity(), original) << "a changed key replaces the databank";
   EXPECT_EQ(Bank(), "b=2\r\na=3\r\n");
 }
 
@@ -209,6 +207,29 @@ TEST_F(DatabankTest, AppendingANewKeyWritesOnlyItsLine) {
   EXPECT_EQ(counter.Count(sandbox::Call::kOpenWrite), 1)
       << "with the trace off, no swap file is made for it either";
   EXPECT_EQ(Bank(), LongRun() + "new=1\r\n");
+}
+
+// Another program reads the databank while a change replaces it, through the C library,
+// which on Windows does not share the file's deletion: its read is never disturbed, and
+// the replace goes through (on Windows once the short hold is over).
+TEST_F(DatabankTest, ReplaceLeavesAReaderItsOldFileAndGoesThroughAfterAShortHold) {
+  Given("a=1\r\nb=2\r\n");
+  std::promise<void> opened;
+  std::string seen;
+  std::thread reader([&] {
+    std::ifstream in(std::filesystem::path(sandbox_.Host(kBankFile)), std::ios::binary);
+    std::getline(in, seen);
+    opened.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    seen += "\n" + rest;
+  });
+  opened.get_future().wait();
+  SetEntry(kBank, "a", "3");
+  reader.join();
+  EXPECT_EQ(seen, "a=1\r\nb=2\r\n");
+  EXPECT_EQ(Bank(), "b=2\r\na=3\r\n");
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << "no swap file is left";
 }
 
 TEST_F(DatabankTest, RemoveEntryKeepsEverythingButTheKeysLines) {
@@ -224,10 +245,10 @@ TEST_F(DatabankTest, RemoveEntryKeepsEverythingButTheKeysLines) {
   };
   for (const Case& c : cases) {
     Given(c.before);
-    ino_t original = Inode();
+    std::uint64_t original = Identity();
     RemoveEntry(kBank, c.key);
     EXPECT_EQ(Bank(), c.after) << c.before;
-    EXPECT_NE(Inode(), original) << "the databank is rewritten whenever it exists";
+    EXPECT_NE(Identity(), original) << "the databank is rewritten whenever it exists";
   }
 }
 

@@ -14,7 +14,18 @@
 namespace File {
 namespace {
 
-using ::testing::MatchesRegex;
+// The text is prefix, then one to three upper-case hexadecimal digits, then suffix: a swap
+// name, whose random part varies. (GoogleTest's regular expressions on Windows have no
+// character classes, so this matcher is spelled out.)
+MATCHER_P2(WithRandomHex, prefix, suffix, "") {
+  std::string text = arg, head = prefix, tail = suffix;
+  if (text.size() < head.size() + tail.size() + 1 || text.compare(0, head.size(), head) != 0 ||
+      text.compare(text.size() - tail.size(), tail.size(), tail) != 0) {
+    return false;
+  }
+  std::string digits = text.substr(head.size(), text.size() - head.size() - tail.size());
+  return digits.size() <= 3 && digits.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
 
 // The header line that WriteEntry writes at the sandbox's clock, 03-05-2026 14:07:09.
 constexpr std::string_view kHeader = "--- Entry by CFP Default on 03-05-2026 14:07:09\r\n";
@@ -145,7 +156,7 @@ TEST_F(EntryFilesTest, SwapNamesFollowTheEntryFilesBareName) {
   sandbox_.Write("c/Work/Input.interface.POF", "---h1\r\n");
   // The bare name is the one the file system reports, whatever case the path has.
   std::string swap = AllocateEntrySwap("C:\\work\\INPUT.INTERFACE.pof");
-  EXPECT_THAT(swap, MatchesRegex(R"(C:\\Temp\\CFP\.Input\.interface\.POF\.1\.[0-9A-F]{1,3}\.TMP)"));
+  EXPECT_THAT(swap, WithRandomHex("C:\\Temp\\CFP.Input.interface.POF.1.", ".TMP"));
   EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
       << "creates no swap file";
   EXPECT_EQ(sandbox_.Read("c/Work/Input.interface.POF"), "---h1\r\n");
@@ -164,19 +175,19 @@ TEST_F(EntryFilesTest, SwapNamesPassOverTakenCandidatesCountingInHex) {
     platform::Close(1);
     names.push_back(swap);
   }
-  EXPECT_THAT(names[8], MatchesRegex(R"(C:\\Temp\\CFP\.q\.POF\.9\.[0-9A-F]{1,3}\.TMP)"));
-  EXPECT_THAT(names[9], MatchesRegex(R"(C:\\Temp\\CFP\.q\.POF\.A\.[0-9A-F]{1,3}\.TMP)"));
-  EXPECT_THAT(names[10], MatchesRegex(R"(C:\\Temp\\CFP\.q\.POF\.B\.[0-9A-F]{1,3}\.TMP)"));
+  EXPECT_THAT(names[8], WithRandomHex("C:\\Temp\\CFP.q.POF.9.", ".TMP"));
+  EXPECT_THAT(names[9], WithRandomHex("C:\\Temp\\CFP.q.POF.A.", ".TMP"));
+  EXPECT_THAT(names[10], WithRandomHex("C:\\Temp\\CFP.q.POF.B.", ".TMP"));
 }
 
 TEST_F(EntryFilesTest, SwapAllocationCreatesAMissingEntryFileWithOneEmptyEntry) {
   std::string swap = AllocateEntrySwap("C:\\Work\\new.POF");
   EXPECT_EQ(sandbox_.Read("c/Work/new.POF"), Entry("\r\n"));
-  EXPECT_THAT(swap, MatchesRegex(R"(C:\\Temp\\CFP\.new\.POF\.1\.[0-9A-F]{1,3}\.TMP)"));
+  EXPECT_THAT(swap, WithRandomHex("C:\\Temp\\CFP.new.POF.1.", ".TMP"));
 
   // A file that cannot be created has no bare name.
   swap = AllocateEntrySwap("C:\\Missing\\new.POF");
-  EXPECT_THAT(swap, MatchesRegex(R"(C:\\Temp\\CFP\.\.1\.[0-9A-F]{1,3}\.TMP)"));
+  EXPECT_THAT(swap, WithRandomHex("C:\\Temp\\CFP..1.", ".TMP"));
 }
 
 TEST_F(EntryFilesTest, SwapAllocationAddsNoEntryWhenTheExistenceTestFails) {
@@ -235,11 +246,11 @@ TEST_F(EntryFilesTest, RemovingFromAMissingFileTracesItsCreationFirst) {
   DeleteTopEntry("C:\\Work\\new.POF");
   EXPECT_EQ(sandbox_.Read("c/Work/new.POF"), "");
   EXPECT_THAT(*sandbox_.Read("c/Program/CFP_use.log"),
-              MatchesRegex(R"(03-05-2026 14:07:09\| Wrote down \(C:\\Work\\new\.POF, 1\): )"
-                           "\r\n"
-                           R"(03-05-2026 14:07:09\| Deleted top entry from C:\\Work\\new\.POF, 1, )"
-                           R"(swap C:\\Temp\\CFP\.new\.POF\.1\.[0-9A-F]{1,3}\.TMP, 2)"
-                           "\r\n"));
+              WithRandomHex(std::string(kStamp) + "Wrote down (C:\\Work\\new.POF, 1): \r\n" +
+                                std::string(kStamp) +
+                                "Deleted top entry from C:\\Work\\new.POF, 1, "
+                                "swap C:\\Temp\\CFP.new.POF.1.",
+                            ".TMP, 2\r\n"));
 }
 
 TEST_F(EntryFilesTest, AFailedRemovalTracesTheNumbersItsStepsTake) {
@@ -251,10 +262,11 @@ TEST_F(EntryFilesTest, AFailedRemovalTracesTheNumbersItsStepsTake) {
     DeleteTopEntry("C:\\Work\\q.POF");
   }
   EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), Entry("x\r\n"));
-  EXPECT_THAT(*sandbox_.Read("c/Program/CFP_use.log"),
-              MatchesRegex(R"(03-05-2026 14:07:09\| Deleted top entry from C:\\Work\\q\.POF, 1, )"
-                           R"(swap C:\\Temp\\CFP\.q\.POF\.1\.[0-9A-F]{1,3}\.TMP, 1)"
-                           "\r\n"));
+  EXPECT_THAT(
+      *sandbox_.Read("c/Program/CFP_use.log"),
+      WithRandomHex(std::string(kStamp) +
+                        "Deleted top entry from C:\\Work\\q.POF, 1, swap C:\\Temp\\CFP.q.POF.1.",
+                    ".TMP, 1\r\n"));
 }
 
 TEST_F(EntryFilesTest, NoTraceWhileTheSwitchIsOff) {

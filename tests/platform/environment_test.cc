@@ -16,17 +16,31 @@ TEST(EnvironmentTest, SystemDirectoryIsKytThenTempThenTmpThenProgramDirectory) {
   box.SetEnv("KYT", "");
   EXPECT_EQ(SystemDirectory(), "C:\\Temp");
   box.UnsetEnv("TEMP");
+#ifdef _WIN32
+  EXPECT_EQ(SystemDirectory(), "C:\\Tmp");
+  box.UnsetEnv("TMP");
+  EXPECT_EQ(SystemDirectory(), "C:\\Program") << "the program's own directory";
+#else
   box.SetEnv("TMPDIR", box.Host("c/tmpdir"));
   EXPECT_EQ(SystemDirectory(), "C:\\tmpdir") << "the host's TMPDIR stands in for TEMP";
+#endif
 }
 
 TEST(EnvironmentTest, ExecutableNameLosesItsExtension) {
   sandbox::Sandbox box;
+#ifdef _WIN32
+  box.backend().executable_path = "D:\\opt\\pw\\Tool.v2.exe";
+  EXPECT_EQ(ExecutableName(), "Tool.v2");
+  box.backend().executable_path = "D:\\pathwarden.exe";
+  EXPECT_EQ(ExecutableName(), "pathwarden");
+  EXPECT_EQ(ProgramDirectory(), "D:\\");
+#else
   box.backend().executable_path = "/opt/pw/Tool.v2.bin";
   EXPECT_EQ(ExecutableName(), "Tool.v2");
   box.backend().executable_path = "/pathwarden";
   EXPECT_EQ(ExecutableName(), "pathwarden");
   EXPECT_EQ(ProgramDirectory(), "Z:\\");
+#endif
 }
 
 }  // namespace

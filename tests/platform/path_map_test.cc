@@ -28,6 +28,17 @@ TEST_F(PathMapTest, DriveLetterMapsToItsVariableWithBackslashesAsSlashes) {
   EXPECT_EQ(HostPath("d:x.txt"), box_.Host("d/x.txt"));
 }
 
+#ifdef _WIN32
+// On Windows a drive that no variable moves is the real one.
+TEST_F(PathMapTest, UnmappedDrivesAreUsedAsTheyStand) {
+  EXPECT_EQ(HostPath("Q:\\anything\\x"), "Q:\\anything\\x");
+  EXPECT_FALSE(Open(1, "Q:\\anything", OpenMode::kWrite));
+  EXPECT_EQ(BareName("Q:\\anything"), "");
+  box_.UnsetEnv("KYT_DRIVE_C");
+  EXPECT_EQ(HostPath("C:\\FileLoc"), "C:\\FileLoc");
+}
+#else
+// The drive defaults below hold where drives are directories of the host (POSIX).
 TEST_F(PathMapTest, DriveWithoutMappingIsNotAvailable) {
   EXPECT_EQ(HostPath("Q:\\anything"), std::nullopt);
   EXPECT_FALSE(Open(1, "Q:\\anything", OpenMode::kWrite));
@@ -54,6 +65,7 @@ TEST_F(PathMapTest, DriveZIsTheHostRootUnlessMapped) {
   box_.SetEnv("KYT_DRIVE_Z", box_.Host("z"));
   EXPECT_EQ(HostPath("Z:\\etc"), box_.Host("z/etc"));
 }
+#endif
 
 TEST_F(PathMapTest, DotDotNeverClimbsAboveTheDriveRoot) {
   EXPECT_EQ(HostPath("C:\\..\\..\\etc\\passwd"), box_.Host("c/etc/passwd"));
@@ -63,13 +75,32 @@ TEST_F(PathMapTest, DotDotNeverClimbsAboveTheDriveRoot) {
 // Rule 2: a leading separator counts from the host root, anything else from the current
 // directory.
 TEST_F(PathMapTest, RootedAndRelativePaths) {
+#ifdef _WIN32
+  EXPECT_EQ(HostPath("\\usr\\lib"), "\\usr\\lib");
+  EXPECT_EQ(HostPath("\\\\server\\share\\x"), "\\\\server\\share\\x");
+#else
   EXPECT_EQ(HostPath("\\usr\\lib"), "/usr/lib");
   EXPECT_EQ(HostPath("/usr/lib"), "/usr/lib");
+#endif
   EXPECT_EQ(HostPath("bank"), box_.Host("work/bank"));
   EXPECT_EQ(HostPath("sub\\bank"), box_.Host("work/sub/bank"));
   EXPECT_EQ(HostPath("..\\c\\x"), box_.Host("work/../c/x"));
 }
 
+#ifdef _WIN32
+// The file system finds names without regard to case; the last name takes its stored case.
+TEST_F(PathMapTest, CaseBlindFileSystemAndTheStoredCaseOfTheLastName) {
+  box_.Write("c/Projects/Alpha/Project status.txt", "a\r\n");
+  EXPECT_EQ(HostPath("C:\\PROJECTS\\alpha\\project STATUS.TXT"),
+            box_.Host("c/PROJECTS/alpha/Project status.txt"));
+  EXPECT_TRUE(FileExists("c:\\projects\\ALPHA\\project status.txt"));
+  EXPECT_EQ(BareName("C:\\projects\\alpha\\PROJECT STATUS.TXT"), "Project status.txt");
+  EXPECT_EQ(HostPath("C:\\projects\\NewFile.Txt"), box_.Host("c/projects/NewFile.Txt"));
+  ASSERT_TRUE(Open(1, "C:\\projects\\NewFile.Txt", OpenMode::kWrite));
+  EXPECT_TRUE(Close(1));
+  EXPECT_EQ(box_.List("c/Projects"), (std::vector<std::string>{"Alpha", "NewFile.Txt"}));
+}
+#else
 // Rule 3: names match without regard to ASCII case when no exact match exists.
 TEST_F(PathMapTest, CaseBlindLookupFindsExistingNamesAndKeepsNewOnes) {
   box_.Write("c/Projects/Alpha/Project status.txt", "a\r\n");
@@ -90,6 +121,7 @@ TEST_F(PathMapTest, ExactMatchWinsOverCaseVariant) {
   // With no exact match, the first case variant in sorted order is taken.
   EXPECT_EQ(HostPath("C:\\d\\NAME"), box_.Host("c/d/Name"));
 }
+#endif
 
 TEST_F(PathMapTest, FileListPatternsMatchCaseBlind) {
   box_.Write("c/P/Alpha.Project", "");
@@ -108,10 +140,22 @@ TEST_F(PathMapTest, HostPathsTurnIntoWindowsForm) {
   EXPECT_EQ(WindowsPath(box_.Host("c/Data/Team")), "C:\\Data\\Team");
   EXPECT_EQ(WindowsPath(box_.Host("c/deep/x")), "D:\\x");
   EXPECT_EQ(WindowsPath(box_.Host("c")), "C:\\");
+#ifdef _WIN32
+  // Outside every mapping a path keeps its drive, in the form that no mapping touches when
+  // its own letter is mapped elsewhere.
+  std::string outside = box_.Host("cc/x");
+  ASSERT_EQ(outside.substr(0, 2), "C:") << "the sandbox lies on drive C";
+  EXPECT_EQ(WindowsPath(outside), "\\\\?\\" + outside);
+  EXPECT_EQ(HostPath(WindowsPath(outside)), "\\\\?\\" + outside);
+  box_.UnsetEnv("KYT_DRIVE_C");
+  EXPECT_EQ(WindowsPath(outside), outside);
+  box_.SetEnv("KYT_DRIVE_C", box_.Host("c"));
+#else
   std::string outside = box_.Host("cc/x");
   std::replace(outside.begin(), outside.end(), '/', '\\');
   EXPECT_EQ(WindowsPath(box_.Host("cc/x")), "Z:" + outside);
   EXPECT_EQ(WindowsPath("/opt/pw"), "Z:\\opt\\pw");
+#endif
   EXPECT_EQ(WindowsPath("rel/x"), WindowsPath(box_.Host("work/rel/x")));
   EXPECT_EQ(WindowsPath(box_.Host("work/../c/y")), "C:\\y");
 }
@@ -131,16 +175,26 @@ TEST_F(PathMapTest, ADriveMappingIsComparedInNormalForm) {
 TEST_F(PathMapTest, ProgramDirectoryIsTheExecutablesDirectoryInWindowsForm) {
   EXPECT_EQ(ProgramDirectory(), "C:\\Program");
   EXPECT_EQ(ExecutableName(), "pathwarden");
+#ifdef _WIN32
+  box_.backend().executable_path = "D:\\opt\\pw\\pathwarden.exe";
+  EXPECT_EQ(ProgramDirectory(), "D:\\opt\\pw");
+#else
   box_.backend().executable_path = "/opt/pw/pathwarden";
   EXPECT_EQ(ProgramDirectory(), "Z:\\opt\\pw");
+#endif
 }
 
 // Rule 5: the directory variables are presented as Windows presents them.
 TEST_F(PathMapTest, DirectoryVariablesComeInWindowsForm) {
   box_.SetEnv("KYT", box_.Host("c/Shared"));
   EXPECT_EQ(Environ("KYT"), "C:\\Shared");
+#ifdef _WIN32
+  box_.SetEnv("TMP", "D:\\var\\tmp\\");
+  EXPECT_EQ(Environ("TMP"), "D:\\var\\tmp\\") << "outside every mapping: as found";
+#else
   box_.SetEnv("TMP", "/var/tmp");
   EXPECT_EQ(Environ("TMP"), "Z:\\var\\tmp");
+#endif
   box_.SetEnv("KYT", "D:\\Kyt\\");
   EXPECT_EQ(Environ("KYT"), "D:\\Kyt\\");
   box_.SetEnv("OTHER", "/not/mapped");
@@ -148,6 +202,8 @@ TEST_F(PathMapTest, DirectoryVariablesComeInWindowsForm) {
   EXPECT_EQ(Environ("UNSET"), "");
 }
 
+#ifndef _WIN32
+// Windows sets TEMP itself; only a POSIX host needs a stand-in.
 TEST_F(PathMapTest, TempFallsBackToTmpdirThenSlashTmp) {
   box_.SetEnv("TMPDIR", box_.Host("c/t"));
   EXPECT_EQ(Environ("TEMP"), "C:\\t");
@@ -156,6 +212,7 @@ TEST_F(PathMapTest, TempFallsBackToTmpdirThenSlashTmp) {
   box_.SetEnv("TEMP", "C:\\Own");
   EXPECT_EQ(Environ("TEMP"), "C:\\Own");
 }
+#endif
 
 // Rule 6: a rename across file systems copies beside the target, then renames.
 TEST_F(PathMapTest, RenameAcrossFileSystemsCopiesThenRenames) {

@@ -1,55 +1,76 @@
-// Rule 7: a program starts by its path, with no shell and no extension on this host.
+// Rule 7: a program starts by its path, with no shell, and gets the window style.
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
 
+#include "tests/support/marker_program.h"
 #include "tests/support/sandbox.h"
 
 namespace platform {
 namespace {
 
+// The started program's own file name: Windows executables carry their ending.
+#ifdef _WIN32
+constexpr const char* kTool = "tool.exe";
+#else
+constexpr const char* kTool = "tool";
+#endif
+
 class ProcessTest : public ::testing::Test {
  protected:
-  // Writes an executable script that creates the file marker below the sandbox.
-  void WriteProgram(const std::string& relative, const std::string& marker) {
-    box_.Write(relative, "#!/bin/sh\necho started > '" + box_.Host(marker) + "'\n");
-    ::chmod(box_.Host(relative).c_str(), 0755);
-  }
-
-  // Waits up to ten seconds for a file to appear.
-  bool Appears(const std::string& relative) {
-    for (int i = 0; i < 1000 && !box_.Exists(relative); ++i) {
+  // Waits up to ten seconds for the marker line in the file "ran" in directory.
+  std::string Ran(const std::string& directory) {
+    std::string ran = directory + "/ran";
+    for (int i = 0; i < 1000 && box_.Read(ran).value_or("").empty(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return box_.Exists(relative);
+    return box_.Read(ran).value_or("<none>");
   }
 
   sandbox::Sandbox box_;
 };
 
-TEST_F(ProcessTest, StartsTheProgramAtAWindowsPath) {
-  WriteProgram("c/Apps/tool", "started");
-  EXPECT_TRUE(StartProgram("C:\\Apps\\tool", 1));
-  EXPECT_TRUE(Appears("started"));
+TEST_F(ProcessTest, StartsTheProgramAtAWindowsPathWithItsWindowStyle) {
+  sandbox::InstallMarkerProgram(box_, std::string("c/Apps/") + kTool);
+  EXPECT_TRUE(StartProgram(std::string("C:\\Apps\\") + kTool, 6));
+  EXPECT_EQ(Ran("c/Apps"), sandbox::MarkerLine(kTool, 6));
 }
 
+#ifndef _WIN32
+// Only where host executables carry no ending; on Windows the path names the file as is.
 TEST_F(ProcessTest, ExeEndingThatNamesNoFileStartsTheFileWithoutIt) {
-  WriteProgram("c/Apps/tool", "started");
+  sandbox::InstallMarkerProgram(box_, "c/Apps/tool");
   EXPECT_TRUE(StartProgram("C:\\Apps\\tool.EXE", 0));
-  EXPECT_TRUE(Appears("started"));
+  EXPECT_EQ(Ran("c/Apps"), sandbox::MarkerLine("tool", 0));
+}
+#endif
+
+// Windows would try "C:\My.exe" and "C:\My Apps.exe" first for an unquoted command line;
+// a shell would read "&" as the end of a command.
+TEST_F(ProcessTest, SpacesAndAmpersandInThePathRunThatProgramAndNothingElse) {
+  sandbox::InstallMarkerProgram(box_, std::string("c/My Apps & Tools/") + kTool);
+  sandbox::InstallMarkerProgram(box_, "c/My.exe");
+  sandbox::InstallMarkerProgram(box_, "c/My");
+  sandbox::InstallMarkerProgram(box_, "c/My Apps.exe");
+  sandbox::InstallMarkerProgram(box_, "c/My Apps");
+  EXPECT_TRUE(StartProgram(std::string("C:\\My Apps & Tools\\") + kTool, 1));
+  EXPECT_EQ(Ran("c/My Apps & Tools"), sandbox::MarkerLine(kTool, 1));
+  EXPECT_FALSE(box_.Exists("c/ran"));
 }
 
 TEST_F(ProcessTest, PathIsNeverReadAsACommandLine) {
-  WriteProgram("c/Apps/tool", "started");
-  EXPECT_FALSE(StartProgram("C:\\Apps\\tool; touch injected", 1));
-  EXPECT_FALSE(StartProgram("C:\\Apps\\tool --flag", 1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  sandbox::InstallMarkerProgram(box_, std::string("c/Apps/") + kTool);
+  std::string tool = std::string("C:\\Apps\\") + kTool;
+  EXPECT_FALSE(StartProgram(tool + "; touch injected", 1));
+  EXPECT_FALSE(StartProgram(tool + " & echo injected > injected", 1));
+  EXPECT_FALSE(StartProgram(tool + " --flag", 1));
+  EXPECT_FALSE(StartProgram("\"" + tool + "\"", 1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(box_.Exists("work/injected"));
-  EXPECT_FALSE(box_.Exists("started"));
+  EXPECT_FALSE(box_.Exists("c/Apps/ran"));
 }
 
 TEST_F(ProcessTest, ProgramFileNamesWhatWouldStart) {
@@ -73,9 +94,21 @@ TEST_F(ProcessTest, MissingOrEmptyPathStartsNothing) {
   EXPECT_FALSE(StartProgram("", 1));
   EXPECT_FALSE(StartProgram("C:\\Apps\\missing.EXE", 1));
   EXPECT_FALSE(StartProgram("Q:\\unmapped.EXE", 1));
-  box_.Write("c/Apps/plain", "not executable");
-  EXPECT_FALSE(StartProgram("C:\\Apps\\plain", 1));
+  box_.Write("c/Apps/plain.exe", "not executable");
+  EXPECT_FALSE(StartProgram("C:\\Apps\\plain.exe", 1));
 }
+
+#ifdef _WIN32
+// Windows would hand a batch file to the command interpreter, whatever the path says.
+TEST_F(ProcessTest, BatchFilesAreNeverStarted) {
+  box_.Write("c/Apps/run.bat", "echo ran > ran\r\n");
+  box_.Write("c/Apps/run.CMD", "echo ran > ran\r\n");
+  EXPECT_FALSE(StartProgram("C:\\Apps\\run.bat", 1));
+  EXPECT_FALSE(StartProgram("C:\\Apps\\run.CMD", 1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(box_.Exists("c/Apps/ran"));
+}
+#endif
 
 }  // namespace
 }  // namespace platform

@@ -5,10 +5,12 @@
 //
 // Layout: <root>/c is drive C (KYT_DRIVE_C), C:\Temp the system directory (KYT), and
 // C:\Program the program's own directory (its executable C:\Program\pathwarden).
-// The current directory is <root>/work.
+// The current directory is <root>/work. Relative names below the root are written with "/";
+// host paths use the host's separator.
 #ifndef TESTS_SUPPORT_SANDBOX_H_
 #define TESTS_SUPPORT_SANDBOX_H_
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,6 +50,9 @@ class Sandbox {
   // The host path of the sandbox's root directory and of a path below it.
   const std::string& root() const { return root_; }
   std::string Host(std::string_view relative) const;
+  // The file system's number for the file below the root (its inode, on Windows its file
+  // index): a file replaced by another gets a new one. 0 when there is no such file.
+  std::uint64_t Identity(std::string_view relative) const;
 
   SandboxBackend& backend() { return backend_; }
   void SetEnv(const std::string& name, const std::string& value);
