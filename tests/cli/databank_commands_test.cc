@@ -39,15 +39,20 @@ TEST_F(DatabankCommandsTest, SetQueryRemoveWriteTheLibrarysBytes) {
 
 TEST_F(DatabankCommandsTest, KeysAndValuesPassByteForByte) {
   EXPECT_EQ(Kyt({"set", "bank", "gr\xC3\xBC\xC3\x9F", "$HOME `x` 'q' \"d\" *"}), "");
-  EXPECT_EQ(box_.Read("work/bank"), "gr\xC3\xBC\xC3\x9F=$HOME `x` 'q' \"d\" *\r\n");
+  EXPECT_EQ(box_.Read(sandbox::InKytDirectory("bank")),
+            "gr\xC3\xBC\xC3\x9F=$HOME `x` 'q' \"d\" *\r\n");
   EXPECT_EQ(Kyt({"query", "bank", "GR\xC3\xBC\xC3\x9F"}), "$HOME `x` 'q' \"d\" *\n");
 }
 
 TEST_F(DatabankCommandsTest, HostPathsCountFromTheCurrentDirectory) {
-  box_.MakeDirectory("work/sub");
+  box_.MakeDirectory(sandbox::InKytDirectory("sub"));
   EXPECT_EQ(Kyt({"set", "sub/bank", "k", "v"}), "");
-  EXPECT_EQ(box_.Read("work/sub/bank"), "k=v\r\n");
-  EXPECT_EQ(Kyt({"query", box_.Host("work/sub/bank"), "k"}), "v\n");
+  EXPECT_EQ(box_.Read(sandbox::InKytDirectory("sub/bank")), "k=v\r\n");
+#ifndef _WIN32
+  // On Windows an absolute host path begins with a drive letter and so goes to the library
+  // as it is; in the sandbox, whose drive C is moved, that names another place.
+  EXPECT_EQ(Kyt({"query", box_.Host(sandbox::InKytDirectory("sub/bank")), "k"}), "v\n");
+#endif
   EXPECT_EQ(Kyt({"query", "../work/sub/bank", "k"}), "v\n");
 }
 

@@ -31,9 +31,9 @@ TEST_F(EntryCommandsTest, WriteReadTakeAndDeleteAHostFile) {
   sandbox::KytRun written = RunKyt(box_, {"entry", "write", "q.POF", "-"}, "a\r\n\r\nb");
   EXPECT_EQ(written.status, 0) << written.err;
   EXPECT_EQ(RunKyt(box_, {"entry", "write", "q.POF", "third"}).status, 0);
-  EXPECT_EQ(Undated(box_.Read("work/q.POF")), std::string(kHeader) + "first\r\n" +
-                                                  std::string(kHeader) + "a\r\n\r\nb\r\n" +
-                                                  std::string(kHeader) + "third\r\n");
+  EXPECT_EQ(Undated(box_.Read(sandbox::InKytDirectory("q.POF"))),
+            std::string(kHeader) + "first\r\n" + std::string(kHeader) + "a\r\n\r\nb\r\n" +
+                std::string(kHeader) + "third\r\n");
 
   sandbox::KytRun read = RunKyt(box_, {"entry", "read", "q.POF"});
   EXPECT_EQ(read.out, "first\r\n");
@@ -41,7 +41,7 @@ TEST_F(EntryCommandsTest, WriteReadTakeAndDeleteAHostFile) {
   EXPECT_EQ(RunKyt(box_, {"entry", "take", "q.POF"}).out, "first\r\n");
   EXPECT_EQ(RunKyt(box_, {"entry", "take", "q.POF"}).out, "a\r\n\r\nb\r\n");
   EXPECT_EQ(RunKyt(box_, {"entry", "delete", "q.POF"}).status, 0);
-  EXPECT_EQ(box_.Read("work/q.POF"), "");
+  EXPECT_EQ(box_.Read(sandbox::InKytDirectory("q.POF")), "");
   sandbox::KytRun empty = RunKyt(box_, {"entry", "take", "q.POF"});
   EXPECT_EQ(empty.out, "");
   EXPECT_EQ(empty.status, 1) << "nothing found";
@@ -80,7 +80,7 @@ TEST_F(EntryCommandsTest, WrongInputIsRefused) {
     EXPECT_NE(result.err, "") << c.args.back();
     EXPECT_EQ(result.out, "") << c.args.back();
   }
-  EXPECT_FALSE(box_.Exists("work/q.POF"));
+  EXPECT_FALSE(box_.Exists(sandbox::InKytDirectory("q.POF")));
 }
 
 TEST_F(EntryCommandsTest, TakePassesOverEmptyEntriesAndLeavesOneStillBeingWritten) {

@@ -102,13 +102,12 @@ TEST_F(SerialCommandsTest, SearchesAndRemoveAll) {
 TEST_F(SerialCommandsTest, HostPathsCountFromTheCurrentDirectory) {
   sandbox::KytRun append = Kyt({"serial", "append", "team.txt", "Member", "Ann"});
   EXPECT_EQ(append.status, 0) << append.err;
-  EXPECT_EQ(box_.Read("work/team.txt"), "Member1=Ann\r\n");
+  EXPECT_EQ(box_.Read(sandbox::InKytDirectory("team.txt")), "Member1=Ann\r\n");
   EXPECT_EQ(Kyt({"serial", "find", "team.txt", "Member", "ann"}).out, "Member1\n");
 
-  box_.Write("work/out/1", "");
+  box_.Write(sandbox::InKytDirectory("out/1"), "");
 #ifdef _WIN32
-  // Drive C, where the sandbox lies, is mapped elsewhere: the form no mapping touches.
-  EXPECT_EQ(Kyt({"next-file", "out"}).out, "\\\\?\\" + box_.Host("work/out/2") + "\n");
+  EXPECT_EQ(Kyt({"next-file", "out"}).out, "C:\\work\\out\\2\n");
 #else
   std::string windows = std::filesystem::canonical(box_.Host("work")).string() + "/out/2";
   std::replace(windows.begin(), windows.end(), '/', '\\');

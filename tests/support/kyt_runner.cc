@@ -29,7 +29,8 @@ Launch Prepare(Sandbox& box) {
   for (const auto& [name, value] : box.backend().environment) {
     launch.environment.push_back(name + "=" + value);
   }
-  launch.directory = box.backend().current_directory;
+  box.MakeDirectory(kKytDirectory);
+  launch.directory = box.Host(kKytDirectory);
   return launch;
 }
 

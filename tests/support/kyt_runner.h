@@ -18,10 +18,24 @@ struct KytRun {
   int status = -1;  // the exit status; 128 + the signal's number when a signal ended it
 };
 
+// Where kyt runs, below the sandbox's root: its work directory, except on Windows. There the
+// sandbox lies on the real drive C, which the sandbox's own drive C moves elsewhere, so a
+// host path outside drive C's directory has no drive letter to show; kyt runs in C:\work.
+#ifdef _WIN32
+inline constexpr const char* kKytDirectory = "c/work";
+#else
+inline constexpr const char* kKytDirectory = "work";
+#endif
+
+// The name below the sandbox's root of a file relative to kyt's directory.
+inline std::string InKytDirectory(const std::string& relative) {
+  return std::string(kKytDirectory) + "/" + relative;
+}
+
 // Runs kyt with args after copying it into the sandbox's program directory (C:\Program, so
 // that its trace log is C:\Program\Database_IO.log). The environment holds the sandbox's
 // variables (KYT_DRIVE_C, KYT and whatever the test set) and HOME=<root>/home, nothing else;
-// the current directory is the sandbox's. Standard input holds input, or nothing.
+// the current directory is kKytDirectory. Standard input holds input, or nothing.
 KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
               const std::optional<std::string>& input = std::nullopt);
 
