@@ -1,0 +1,48 @@
+// The backend's exclusive file lock, on every host: it excludes a second holder, also in
+// the same process, for no longer than the bounded wait, and is free again once released.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/backend.h"
+#include "tests/support/sandbox.h"
+
+namespace platform {
+namespace {
+
+TEST(LockTest, ExcludesASecondHolderUntilReleased) {
+  sandbox::Sandbox box;
+  std::string target = box.Host("c/Data/Team.lock");
+  box.MakeDirectory("c/Data");
+  Backend& backend = CurrentBackend();
+
+  std::unique_ptr<FileLock> first;
+  ASSERT_EQ(backend.Lock(target, 100, &first), Outcome::kOk);
+  EXPECT_TRUE(box.Exists("c/Data/Team.lock")) << "the lock target is created";
+  std::unique_ptr<FileLock> second;
+  EXPECT_EQ(backend.Lock(target, 50, &second), Outcome::kExists) << "the wait runs out";
+  EXPECT_EQ(second, nullptr);
+
+  first.reset();
+  EXPECT_EQ(backend.Lock(target, 50, &second), Outcome::kOk);
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(box.Read("c/Data/Team.lock"), "") << "locking writes nothing";
+}
+
+TEST(LockTest, LockedFileStaysReadable) {
+  sandbox::Sandbox box;
+  box.Write("c/shared", "content\r\n");
+  std::unique_ptr<FileLock> lock;
+  ASSERT_EQ(CurrentBackend().Lock(box.Host("c/shared"), 50, &lock), Outcome::kOk);
+  EXPECT_EQ(box.Read("c/shared"), "content\r\n");
+}
+
+TEST(LockTest, MissingDirectoryIsNotFound) {
+  sandbox::Sandbox box;
+  std::unique_ptr<FileLock> lock;
+  EXPECT_EQ(CurrentBackend().Lock(box.Host("c/none/x.lock"), 50, &lock), Outcome::kNotFound);
+  EXPECT_EQ(lock, nullptr);
+}
+
+}  // namespace
+}  // namespace platform
