@@ -2,18 +2,25 @@
 // reached or not taken effect. Each case is a command in a situation, run through the real
 // binary, with what it must print and what the files must hold afterwards.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/kyt_runner.h"
+#include "tests/support/marker_program.h"
 #include "tests/support/sandbox.h"
 
 namespace {
 
 using sandbox::RunKyt;
+
+// The recorded "editor.EXE" is the file itself on Windows; elsewhere its build without ending.
+#ifdef _WIN32
+constexpr const char* kEditorFile = "c/Apps/editor.EXE";
+#else
+constexpr const char* kEditorFile = "c/Apps/editor";
+#endif
 
 constexpr const char* kTeamBytes = "Member1=Ann\r\nMember2=Bob\r\nNote=x\r\n";
 
@@ -39,8 +46,7 @@ class ExitStatusTest : public ::testing::Test {
     box_.Write("c/Temp/STATUS",
                "Editor running=Yes\r\nEditor path=C:\\Apps\\editor.EXE\r\nEditor ID=v2\r\n"
                "Gone path=C:\\Apps\\gone.EXE\r\n");
-    box_.Write("c/Apps/editor", "#!/bin/sh\n");
-    ::chmod(box_.Host("c/Apps/editor").c_str(), 0755);
+    sandbox::InstallMarkerProgram(box_, kEditorFile);
   }
 
   void Check(const Case& c) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "tests/support/marker_program.h"
@@ -74,20 +75,30 @@ TEST_F(ProcessTest, PathIsNeverReadAsACommandLine) {
 }
 
 TEST_F(ProcessTest, ProgramFileNamesWhatWouldStart) {
-  WriteProgram("c/Apps/tool", "started");
-  WriteProgram("c/Apps/both.EXE", "started");
-  WriteProgram("c/Apps/both", "started");
+  box_.Write("c/Apps/tool", "");
+  box_.Write("c/Apps/both.EXE", "");
+  box_.Write("c/Apps/both", "");
   struct Case {
     const char* path;
     std::optional<std::string> file;
   } cases[] = {
-      {"C:\\Apps\\tool", "C:\\Apps\\tool"},     {"C:\\Apps\\tool.EXE", "C:\\Apps\\tool"},
-      {"C:\\Apps\\tool.exe", "C:\\Apps\\tool"}, {"C:\\Apps\\both.EXE", "C:\\Apps\\both.EXE"},
-      {"C:\\Apps\\missing.EXE", std::nullopt},  {"C:\\Apps", std::nullopt},
-      {"Q:\\unmapped.EXE", std::nullopt},       {"", std::nullopt},
+      {"C:\\Apps\\tool", "C:\\Apps\\tool"},
+#ifdef _WIN32
+      // Windows executables carry their ending: no file of that name, nothing to start.
+      {"C:\\Apps\\tool.EXE", std::nullopt},
+      {"C:\\Apps\\tool.exe", std::nullopt},
+#else
+      {"C:\\Apps\\tool.EXE", "C:\\Apps\\tool"},
+      {"C:\\Apps\\tool.exe", "C:\\Apps\\tool"},
+#endif
+      {"C:\\Apps\\both.EXE", "C:\\Apps\\both.EXE"},
+      {"C:\\Apps\\missing.EXE", std::nullopt},
+      {"C:\\Apps", std::nullopt},
+      {"Q:\\unmapped.EXE", std::nullopt},
+      {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ProgramFile(c.path), c.file) << c.path;
-  EXPECT_FALSE(box_.Exists("started")) << "nothing was started";
+  EXPECT_FALSE(box_.Exists("c/Apps/ran")) << "nothing was started";
 }
 
 TEST_F(ProcessTest, MissingOrEmptyPathStartsNothing) {
