@@ -51,9 +51,10 @@ std::optional<std::string> FirstValue(std::string_view path, std::string_view ke
 bool DirectoryReachable(std::string_view path) {
   std::optional<std::string> host = platform::HostPath(path);
   if (!host) return false;
-  std::size_t slash = host->find_last_of("/\\");
-  if (slash == std::string::npos) return platform::DirectoryExists(".");
-  return platform::DirectoryExists(slash == 0 ? "/" : host->substr(0, slash));
+  // The host's directory goes back to the library in Windows form: on Windows a host path
+  // with a drive letter would be read as a path of the family, on a moved drive elsewhere.
+  std::string directory = platform::HostDirectory(*host);
+  return platform::DirectoryExists(platform::WindowsPath(directory.empty() ? "." : directory));
 }
 
 bool Reachable(std::string_view path) {
