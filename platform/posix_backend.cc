@@ -143,7 +143,11 @@ class PosixBackend : public Backend {
     if (::stat(path.c_str(), &info) != 0) {
       if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
       // A link whose target is gone still holds its name.
-      if (errno == ENOENT && ::lstat(path.c_str(), &info) == 0) return FileInfo{FileKind::kOther};
+      if (errno == ENOENT && ::lstat(path.c_str(), &info) == 0) {
+        FileInfo link;
+        link.kind = FileKind::kOther;
+        return link;
+      }
       return FileInfo{};
     }
     FileInfo result;

@@ -111,6 +111,13 @@ class Win32FileLock : public FileLock {
 
 bool HasWildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
 
+// A file time (100 ns steps since 1601, UTC) in seconds since 1970.
+std::int64_t UnixSeconds(const FILETIME& time) {
+  std::int64_t ticks =
+      static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+  return ticks / 10000000 - 11644473600LL;
+}
+
 // The layout of FILE_RENAME_INFO with its Flags, which older headers lack.
 struct RenameInfo {
   DWORD flags;
@@ -204,6 +211,7 @@ class Win32Backend : public Backend {
       ::FindClose(search);
       attributes = found.dwFileAttributes;
       result.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+      result.modified = UnixSeconds(found.ftLastWriteTime);
       result.stored_name = BytesFromWide(found.cFileName);
     } else {
       // A drive's root ("C:\") is no entry of any directory: ask for its attributes.
@@ -216,6 +224,7 @@ class Win32Backend : public Backend {
         return std::nullopt;
       }
       attributes = data.dwFileAttributes;
+      result.modified = UnixSeconds(data.ftLastWriteTime);
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       result.kind = FileKind::kDirectory;
@@ -323,6 +332,25 @@ class Win32Backend : public Backend {
       ::Sleep(pause_ms);
       pause_ms = pause_ms == 0 ? 1 : std::min<DWORD>(pause_ms * 2, 4);
     }
+  }
+
+  std::optional<char> LastByte(const std::string& path) override {
+    HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    LARGE_INTEGER size;
+    char byte = 0;
+    DWORD got = 0;
+    OVERLAPPED at = {};
+    bool found = ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size) &&
+                 size.QuadPart > 0;
+    if (found) {
+      at.Offset = static_cast<DWORD>(size.QuadPart - 1);
+      at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
+      found = ::ReadFile(handle, &byte, 1, &got, &at) && got == 1;
+    }
+    ::CloseHandle(handle);
+    if (!found) return std::nullopt;
+    return byte;
   }
 
   std::optional<std::string> GetEnv(const std::string& name) override {

@@ -1,8 +1,11 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "tests/support/faulty_backend.h"
 #include "tests/support/sandbox.h"
@@ -159,13 +162,15 @@ TEST_F(FilesTest, WhatIsWrittenUnderOneNumberGoesInOneWrite) {
 TEST_F(FilesTest, ANameIsTakenByAnythingThatStandsAtIt) {
   box_.Write("c/file", "x");
   box_.MakeDirectory("c/dir");
+  for (const char* name : {"C:\\file", "C:\\dir"}) EXPECT_EQ(NameTaken(name), true) << name;
+  EXPECT_EQ(NameTaken("C:\\free"), false);
+#ifndef _WIN32
+  // A named pipe and a dangling link: kinds of files that only a POSIX file system has.
   ASSERT_EQ(::mkfifo(box_.Host("c/fifo").c_str(), 0600), 0);
   ASSERT_EQ(::symlink(box_.Host("c/nowhere").c_str(), box_.Host("c/dangling").c_str()), 0);
-  for (const char* name : {"C:\\file", "C:\\dir", "C:\\fifo", "C:\\dangling"}) {
-    EXPECT_EQ(NameTaken(name), true) << name;
-  }
-  EXPECT_EQ(NameTaken("C:\\free"), false);
+  for (const char* name : {"C:\\fifo", "C:\\dangling"}) EXPECT_EQ(NameTaken(name), true) << name;
   EXPECT_FALSE(FileExists("C:\\dangling"));
+#endif
 }
 
 TEST_F(FilesTest, OpenFailsForMissingFilesDirectoriesAndEmptyPaths) {
