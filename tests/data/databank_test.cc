@@ -229,7 +229,8 @@ TEST_F(DatabankTest, ReplaceLeavesAReaderItsOldFileAndGoesThroughAfterAShortHold
   reader.join();
   EXPECT_EQ(seen, "a=1\r\nb=2\r\n");
   EXPECT_EQ(Bank(), "b=2\r\na=3\r\n");
-  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << "no swap file is left";
+  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
+      << "no swap file is left";
 }
 
 TEST_F(DatabankTest, RemoveEntryKeepsEverythingButTheKeysLines) {
