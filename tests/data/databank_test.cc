@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -311,9 +316,11 @@ TEST_F(DatabankTest, AnythingAtASwapNameTakesItAndTheReplaceGoesOn) {
     std::function<void(const std::string& host)> make;
   } cases[] = {
       {"a directory", [](const std::string& host) { std::filesystem::create_directory(host); }},
+#ifndef _WIN32  // Windows has neither FIFOs in the file system nor links for everyone
       {"a FIFO", [](const std::string& host) { ::mkfifo(host.c_str(), 0600); }},
       {"a link that leads nowhere",
        [](const std::string& host) { ::symlink((host + ".gone").c_str(), host.c_str()); }},
+#endif
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(sandbox_.Host("c/Temp"));

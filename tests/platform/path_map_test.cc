@@ -163,8 +163,11 @@ TEST_F(PathMapTest, HostPathsTurnIntoWindowsForm) {
 TEST_F(PathMapTest, ADriveMappingIsComparedInNormalForm) {
   box_.MakeDirectory("c/Data");
   box_.MakeDirectory("work");
-  for (std::string mapping : {box_.Host("c/."), box_.Host("c") + "/", box_.Host("work/../c"),
-                              box_.Host("c").insert(1, "/")}) {
+  std::string doubled = box_.Host("c");
+  std::size_t separator = doubled.find_first_of("/\\");
+  doubled.insert(separator, 1, doubled[separator]);
+  for (std::string mapping :
+       {box_.Host("c/."), box_.Host("c") + "/", box_.Host("work/../c"), doubled}) {
     box_.SetEnv("KYT_DRIVE_C", mapping);
     EXPECT_EQ(WindowsPath(box_.Host("c/Data/Team")), "C:\\Data\\Team") << mapping;
     EXPECT_TRUE(std::filesystem::equivalent(HostPath("C:\\Data").value_or(""), box_.Host("c/Data")))
