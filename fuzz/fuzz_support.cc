@@ -54,7 +54,7 @@ void Check(bool ok, std::string_view what) {
 std::vector<std::string> LeftoverSwapFiles() {
   std::vector<std::string> left;
   for (const std::string& name : Box().List("c/Temp")) {
-    bool swap = name.rfind("DSP.", 0) == 0 || name.rfind("CFP.", 0) == 0;
+    bool swap = (name.starts_with("DSP.") || name.starts_with("CFP.")) && name.ends_with(".TMP");
     if (swap || name.find(".~") != std::string::npos) left.push_back(name);
   }
   return left;

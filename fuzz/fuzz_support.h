@@ -32,7 +32,8 @@ bool IsHeader(std::string_view line);
 void Check(bool ok, std::string_view what);
 
 // The names in the system directory (C:\Temp) that a finished operation must not leave:
-// databank and entry swap files, and the partial copies of a move across devices.
+// databank and entry swap files ("DSP.*.TMP", "CFP.*.TMP"), and the partial copies of a
+// move across devices. Other files there (locks, logs) are no concern of the targets.
 std::vector<std::string> LeftoverSwapFiles();
 
 }  // namespace fuzz
