@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/databank.h"
+#include "data/entry_line.h"
 #include "data/searches.h"
 #include "data/serial_lists.h"
 #include "fuzz/fuzz_support.h"
@@ -106,6 +107,9 @@ void CheckQuery(const std::optional<std::string>& before, const std::string& key
 void CheckSetEntry(const std::optional<std::string>& before, const std::string& key,
                    const std::string& value) {
   Data::SetEntry(kBank, key, value);
+  if (!Data::StorableKey(key) || !Data::StorableValue(value)) {
+    return fuzz::Check(Bank() == before, "SetEntry refuses what would not read back");
+  }
   std::optional<std::string> expected = before;
   std::vector<std::string> kept;
   bool left_out = false;
@@ -182,10 +186,7 @@ void RunOne(FuzzedDataProvider& input) {
         Data::Query(kBank, key);
       break;
     case 1:
-      if (fits)
-        CheckSetEntry(before, key, value);
-      else
-        Data::SetEntry(kBank, key, value);
+      CheckSetEntry(before, key, value);
       break;
     case 2:
       Data::RemoveEntry(kBank, key);
@@ -197,9 +198,10 @@ void RunOne(FuzzedDataProvider& input) {
       std::int32_t index = Data::NextSerialIndex(kBank, key);
       fuzz::Check(index >= 1, "NextSerialIndex from 1");
       Data::AppendSerial(kBank, key, value);
+      std::string element = key + platform::DecimalText(index);
       std::string_view trimmed = platform::Trim(value);
-      if (fits && !trimmed.empty()) {
-        fuzz::Check(Data::Query(kBank, key + platform::DecimalText(index)) == trimmed,
+      if (Data::StorableKey(element) && Data::StorableValue(value) && !trimmed.empty()) {
+        fuzz::Check(Data::Query(kBank, element) == trimmed,
                     "AppendSerial sets the first free element");
       }
       break;
