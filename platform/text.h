@@ -14,6 +14,12 @@ namespace platform {
 // The text without the spaces at both ends; tabs and other blanks stay.
 std::string_view Trim(std::string_view text);
 
+// The letter in upper case when it is an ASCII letter; any other byte as it is. Inline, for
+// scans that fold one byte at a time.
+inline char UpperChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // The text with every ASCII letter in upper case.
 std::string UpperCase(std::string_view text);
 

@@ -7,8 +7,6 @@
 namespace window {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool AllSpaces(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
 
 // True when the part of text at i matches the caption (see FindCaption).
@@ -20,7 +18,7 @@ bool MatchesAt(std::string_view text, const CaptionPattern& caption, std::size_t
   if (at == part.npos) return caption.core.empty();
   if (caption.core.size() > part.size() - at) return false;
   for (std::size_t k = 0; k < caption.core.size(); ++k) {
-    if (Upper(part[at + k]) != Upper(caption.core[k])) return false;
+    if (platform::UpperChar(part[at + k]) != platform::UpperChar(caption.core[k])) return false;
   }
   return AllSpaces(part.substr(at + caption.core.size()));
 }
@@ -41,11 +39,11 @@ std::optional<std::size_t> FindCaption(std::string_view text, const CaptionPatte
   // A match opens with the core's first letter in either case, or with a space when the
   // caption is longer than its core; the test of that one byte turns away almost every
   // position.
-  const char first = Upper(caption.core.front());
+  const char first = platform::UpperChar(caption.core.front());
   const bool space_opens = caption.length > caption.core.size();
   for (std::size_t i = from; i < to; ++i) {
     const char c = text[i];
-    if (Upper(c) != first && !(space_opens && c == ' ')) continue;
+    if (platform::UpperChar(c) != first && !(space_opens && c == ' ')) continue;
     if (MatchesAt(text, caption, i)) return i;
   }
   return std::nullopt;
