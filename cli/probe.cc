@@ -20,8 +20,6 @@ std::string Shown(std::string_view path) {
   return std::string(path) + " (" + *host + ")";
 }
 
-namespace {}  // namespace
-
 std::optional<std::vector<Entry>> ReadEntries(std::string_view path) {
   std::vector<Entry> entries;
   if (!platform::FileExists(path)) return entries;
@@ -66,8 +64,21 @@ bool Reachable(std::string_view path) {
   return opened;
 }
 
+namespace {
+
+// Why path cannot be reached: its drive, its folder, or what lies at it.
+std::string WhyUnreachable(std::string_view path) {
+  if (!platform::HostPath(path)) return "its drive is not available";
+  if (!DirectoryReachable(path)) return "its folder does not exist";
+  if (platform::FileExists(path)) return "it cannot be read";
+  if (platform::DirectoryExists(path)) return "it is a folder";
+  return "it does not exist";
+}
+
+}  // namespace
+
 int Unreachable(std::string_view path) {
-  Say("cannot reach " + Shown(path));
+  Say("cannot reach " + Shown(path) + ": " + WhyUnreachable(path));
   return kUnreachable;
 }
 

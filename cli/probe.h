@@ -36,7 +36,7 @@ bool Reachable(std::string_view path);
 // user can go and look at.
 std::string Shown(std::string_view path);
 
-// Says on standard error that path could not be reached; gives kUnreachable.
+// Says on standard error that path could not be reached, and why; gives kUnreachable.
 int Unreachable(std::string_view path);
 
 // kNothingFound when path can be reached; otherwise Unreachable(path).

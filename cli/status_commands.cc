@@ -116,10 +116,16 @@ std::optional<std::int32_t> StyleOf(const Invocation& in) {
   return NumberArgument(in.args[1], "STYLE", 0, 6, in.name);
 }
 
-// Launches the application when its recorded path names a program; the library reports
-// nothing, so kyt looks for the program first.
+// Launches the application when its recorded path names a program and the status databank
+// may be trusted to name it; the library reports nothing, so kyt looks first.
 int Launch(const std::string& name, std::int32_t style) {
   std::string recorded = FirstValue(StatusPath(), name + " path").value_or("");
+  std::string refusal = recorded.empty() ? std::string() : STATUS::LaunchRefusal();
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "kyt: %s not started: the status databank %s is not to be trusted: %s\n",
+                 name.c_str(), STATUS::StatusDatabank.c_str(), refusal.c_str());
+    return kUnreachable;
+  }
   if (!platform::ProgramFile(recorded)) {
     std::fprintf(stderr, "kyt: %s has no program to start%s%s\n", name.c_str(),
                  recorded.empty() ? " (no path recorded)" : " at ", recorded.c_str());
@@ -201,7 +207,10 @@ std::vector<Command> StatusCommands() {
        RunLaunch,
        Effect::kChange,
        "STYLE is a window style from 0 to 6, 1 (normal) when left out; it matters only on "
-       "Windows. Exit status 3 when the recorded path names no program."},
+       "Windows. Exit status 3 when the recorded path names no program, or when another user "
+       "could have written the status databank: on Linux it and its folder must belong to you "
+       "or root and be writable by nobody else (a sticky folder may be), unless "
+       "KYT_TRUST_GROUP=1 trusts the members of your groups as well."},
       {{"status", "ensure"},
        "NAME [STYLE]",
        "launch the application unless it runs",

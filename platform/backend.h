@@ -42,6 +42,33 @@ enum class WriteMode {
   kExclusive,  // create; kExists when the name is taken
 };
 
+// Who may enter a new directory.
+enum class DirectoryAccess {
+  kShared,     // as the process's file-creation mask allows
+  kOwnerOnly,  // its owner alone (mode 0700 on a POSIX host)
+};
+
+// Who owns a file and who may change it, as a POSIX host records it.
+struct Ownership {
+  std::uint32_t user = 0;   // the owner's user id
+  std::uint32_t group = 0;  // the group's id
+  std::uint32_t mode = 0;   // the permission bits and the sticky bit (01000)
+  bool is_link = false;     // a symbolic link, looked at itself
+};
+
+// The user that this process acts for.
+struct Account {
+  std::uint32_t user = 0;             // the effective user id
+  std::vector<std::uint32_t> groups;  // the effective group and every supplementary group
+};
+
+// How a user belongs to a group.
+enum class Membership {
+  kNone,
+  kMember,
+  kSoleMember,  // the user's own group: their primary group, naming no other member
+};
+
 // Local wall-clock time.
 struct LocalTime {
   int year = 2000;
@@ -89,7 +116,7 @@ class Backend {
   virtual std::optional<FileInfo> Stat(const std::string& path) = 0;
   // The names in a directory, without "." and "..".
   virtual std::optional<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
-  virtual Outcome MakeDirectory(const std::string& path) = 0;
+  virtual Outcome MakeDirectory(const std::string& path, DirectoryAccess access) = 0;
   virtual Outcome Remove(const std::string& path) = 0;
   // Moves a file to a name that must be free: kExists when to is taken. Never replaces.
   virtual Outcome Rename(const std::string& from, const std::string& to) = 0;
@@ -115,6 +142,20 @@ class Backend {
   // style (the values of Windows' ShowWindow) is handed to the program where the system
   // has such a thing, and ignored elsewhere.
   virtual Outcome Spawn(const std::string& path, int window_style) = 0;
+
+  // Owners and access bits. A host that keeps none (Windows rules access by lists of its
+  // own, which the family leaves alone) keeps these answers: nothing known.
+
+  // The ownership of what lies at path itself, a link not followed; nullopt when nothing
+  // lies there or it cannot be told.
+  virtual std::optional<Ownership> OwnershipOf(const std::string& /*path*/) { return std::nullopt; }
+  // The absolute path that path leads to, every link, "." and ".." resolved; nullopt when it
+  // leads nowhere.
+  virtual std::optional<std::string> RealPath(const std::string& /*path*/) { return std::nullopt; }
+  virtual Account CurrentAccount() { return Account{}; }
+  virtual Membership MembershipOf(std::uint32_t /*user*/, std::uint32_t /*group*/) {
+    return Membership::kNone;
+  }
 };
 
 // Forwards every call to another backend, so that a test overrides only what it needs.
@@ -133,7 +174,9 @@ class BackendWrapper : public Backend {
   std::optional<std::vector<std::string>> ListDirectory(const std::string& path) override {
     return target_->ListDirectory(path);
   }
-  Outcome MakeDirectory(const std::string& path) override { return target_->MakeDirectory(path); }
+  Outcome MakeDirectory(const std::string& path, DirectoryAccess access) override {
+    return target_->MakeDirectory(path, access);
+  }
   Outcome Remove(const std::string& path) override { return target_->Remove(path); }
   Outcome Rename(const std::string& from, const std::string& to) override {
     return target_->Rename(from, to);
@@ -153,6 +196,16 @@ class BackendWrapper : public Backend {
   LocalTime Now() override { return target_->Now(); }
   Outcome Spawn(const std::string& path, int window_style) override {
     return target_->Spawn(path, window_style);
+  }
+  std::optional<Ownership> OwnershipOf(const std::string& path) override {
+    return target_->OwnershipOf(path);
+  }
+  std::optional<std::string> RealPath(const std::string& path) override {
+    return target_->RealPath(path);
+  }
+  Account CurrentAccount() override { return target_->CurrentAccount(); }
+  Membership MembershipOf(std::uint32_t user, std::uint32_t group) override {
+    return target_->MembershipOf(user, group);
   }
 
  protected:

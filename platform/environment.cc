@@ -12,6 +12,24 @@ std::string HostEnv(const std::string& name) {
   return CurrentBackend().GetEnv(name).value_or(std::string());
 }
 
+#ifndef _WIN32
+// The TEMP of a POSIX host that sets none: like Windows' TEMP, a folder of the user's own on
+// the user's drive C, never the machine-wide /tmp, where another user could plant the status
+// databank. Made, for its owner alone, the first time it is asked for.
+std::string UsersOwnTemp() {
+  constexpr std::string_view kTemp = "C:\\Temp";
+  Backend& backend = CurrentBackend();
+  std::optional<std::string> host = HostPath(kTemp);
+  if (host) {
+    std::optional<FileInfo> info = backend.Stat(*host);
+    if (info && info->kind == FileKind::kNone) {
+      backend.MakeDirectory(*host, DirectoryAccess::kOwnerOnly);
+    }
+  }
+  return std::string(kTemp);
+}
+#endif
+
 }  // namespace
 
 std::string Environ(std::string_view name) {
@@ -22,7 +40,7 @@ std::string Environ(std::string_view name) {
 #ifndef _WIN32
   if (key == "TEMP" && value.empty()) {
     value = HostEnv("TMPDIR");
-    if (value.empty()) value = "/tmp";
+    if (value.empty()) return UsersOwnTemp();
   }
 #endif
   if (NeedsWindowsForm(value)) return WindowsPath(value);

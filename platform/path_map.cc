@@ -47,7 +47,7 @@ void MakeDirectories(const std::string& directory) {
   std::string path;
   for (const std::string& name : SplitNames(directory, false)) {
     path += "/" + name;
-    backend.MakeDirectory(path);
+    backend.MakeDirectory(path, DirectoryAccess::kShared);
   }
 }
 

@@ -1,6 +1,8 @@
 // The backend of a POSIX host (Linux): plain system calls, no buffering of their own.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -104,6 +107,45 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Runs one of the reentrant account lookups (getpwuid_r, getgrgid_r) with a buffer that
+// grows until the record fits; false when there is no such record.
+template <typename Record, typename Lookup>
+bool LookUp(Record* record, std::vector<char>* buffer, Lookup lookup) {
+  buffer->resize(4096);
+  for (;;) {
+    Record* found = nullptr;
+    int error = lookup(record, buffer->data(), buffer->size(), &found);
+    if (error != ERANGE) return error == 0 && found != nullptr;
+    if (buffer->size() >= (1u << 24)) return false;
+    buffer->resize(buffer->size() * 2);
+  }
+}
+
+// True when an account other than user has group as its primary group, or when the account
+// database cannot be read to the end. Walks the whole database, as only the judgement of a
+// group-writable file needs.
+bool OthersHavePrimaryGroup(std::uint32_t user, std::uint32_t group) {
+  bool found = false;
+  passwd account;
+  std::vector<char> buffer(16384);
+  ::setpwent();
+  for (;;) {
+    passwd* next = nullptr;
+    int error = ::getpwent_r(&account, buffer.data(), buffer.size(), &next);
+    if (error == ERANGE && buffer.size() < (1u << 24)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error == ENOENT || (error == 0 && next == nullptr)) break;
+    if (error != 0 || (account.pw_gid == group && account.pw_uid != user)) {
+      found = true;
+      break;
+    }
+  }
+  ::endpwent();
+  return found;
+}
+
 class PosixBackend : public Backend {
  public:
   Outcome OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
@@ -175,8 +217,9 @@ class PosixBackend : public Backend {
     return names;
   }
 
-  Outcome MakeDirectory(const std::string& path) override {
-    return ::mkdir(path.c_str(), 0777) == 0 ? Outcome::kOk : OutcomeOf(errno);
+  Outcome MakeDirectory(const std::string& path, DirectoryAccess access) override {
+    mode_t mode = access == DirectoryAccess::kOwnerOnly ? 0700 : 0777;
+    return ::mkdir(path.c_str(), mode) == 0 ? Outcome::kOk : OutcomeOf(errno);
   }
 
   Outcome Remove(const std::string& path) override {
@@ -309,6 +352,54 @@ class PosixBackend : public Backend {
     ::close(pipe_fds[0]);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Outcome::kFailed;
     return got > 0 ? OutcomeOf(exec_error) : Outcome::kOk;
+  }
+
+  std::optional<Ownership> OwnershipOf(const std::string& path) override {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    return Ownership{info.st_uid, info.st_gid, static_cast<std::uint32_t>(info.st_mode & 07777),
+                     S_ISLNK(info.st_mode)};
+  }
+
+  std::optional<std::string> RealPath(const std::string& path) override {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+  }
+
+  Account CurrentAccount() override {
+    Account account{::geteuid(), {::getegid()}};
+    int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+    count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    for (int i = 0; i < count; ++i) account.groups.push_back(groups[static_cast<std::size_t>(i)]);
+    return account;
+  }
+
+  Membership MembershipOf(std::uint32_t user, std::uint32_t group) override {
+    passwd account;
+    std::vector<char> account_buffer;
+    bool known =
+        LookUp(&account, &account_buffer, [user](passwd* r, char* b, size_t n, passwd** f) {
+          return ::getpwuid_r(user, r, b, n, f);
+        });
+    struct group record;
+    std::vector<char> group_buffer;
+    bool listed = LookUp(&record, &group_buffer,
+                         [group](struct group* r, char* b, size_t n, struct group** f) {
+                           return ::getgrgid_r(group, r, b, n, f);
+                         });
+    if (!known || !listed) return Membership::kNone;
+    bool member = account.pw_gid == group;
+    bool others = false;
+    for (char** name = record.gr_mem; *name != nullptr; ++name) {
+      (std::string_view(*name) == account.pw_name ? member : others) = true;
+    }
+    if (!member) return Membership::kNone;
+    return others || OthersHavePrimaryGroup(user, group) ? Membership::kMember
+                                                         : Membership::kSoleMember;
   }
 };
 

@@ -260,7 +260,9 @@ class Win32Backend : public Backend {
     return names;
   }
 
-  Outcome MakeDirectory(const std::string& path) override {
+  // The new directory takes the access rules that its folder hands down, whatever access
+  // asks: Windows gives every user a TEMP of their own, so nothing here needs kOwnerOnly.
+  Outcome MakeDirectory(const std::string& path, DirectoryAccess /*access*/) override {
     return ::CreateDirectoryW(WideFromBytes(path).c_str(), nullptr) ? Outcome::kOk : LastOutcome();
   }
 

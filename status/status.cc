@@ -3,6 +3,7 @@
 #include "data/databank.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -62,7 +63,11 @@ bool IsRunning(std::string_view name) {
   return platform::UpperCase(platform::Trim(GetKey(name, kRunning))) == "YES";
 }
 
+std::string LaunchRefusal() { return platform::DistrustReason(Data::DatabankPath(StatusDatabank)); }
+
 void LaunchApplication(std::string_view name, int style) {
+  // Judged before the path is read: once the file has passed, only its owner can change it.
+  if (!LaunchRefusal().empty()) return;
   platform::StartProgram(GetApplicationPath(name), style);
 }
 

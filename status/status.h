@@ -37,8 +37,12 @@ std::string GetLocalID();
 // True when the application's running key holds "YES" in any case, spaces around it.
 bool IsRunning(std::string_view name);
 
+// Why the status databank may not name programs for this process to start, "" when it may:
+// it must be a file that no other user could have written (platform::DistrustReason).
+std::string LaunchRefusal();
+
 // Starts the program at the application's recorded path with the window style; an empty or
-// wrong path starts nothing.
+// wrong path starts nothing, and neither does any path while LaunchRefusal gives a reason.
 void LaunchApplication(std::string_view name, int style);
 
 // Launches the application unless IsRunning says it runs.

@@ -68,7 +68,11 @@ TEST_F(ExitStatusTest, Reads) {
       {"no such key", {"query", "C:\\Data\\Team", "Other"}, 1, "", ""},
       {"no such databank", {"query", "C:\\Data\\None", "k"}, 1, "", ""},
       {"no such directory", {"query", "C:\\NoDir\\Team", "k"}, 3, "", "kyt: cannot reach "},
-      {"drive not mapped", {"query", "Q:\\Team", "k"}, 3, "", "kyt: cannot reach Q:\\Team\n"},
+      {"drive not mapped",
+       {"query", "Q:\\Team", "k"},
+       3,
+       "",
+       "kyt: cannot reach Q:\\Team: its drive is not available\n"},
       {"unreadable databank", {"query", "C:\\Data\\Dir", "k"}, 3, "", "kyt: cannot reach "},
       {"serial find", {"serial", "find", "C:\\Data\\Team", "Member", "bob"}, 0, "Member2\n", ""},
       {"serial find, none", {"serial", "find", "C:\\Data\\Team", "Member", "Cy"}, 1, "", ""},
@@ -168,10 +172,26 @@ TEST_F(ExitStatusTest, MessagesWithoutAPostOfficeCannotBeSent) {
 TEST_F(ExitStatusTest, AnUnreachableStatusDatabank) {
   box_.Write("c/FileLoc", "STATUS=Q:\\STATUS\r\n");
   const Case cases[] = {
-      {"list", {"status", "list"}, 3, "", "kyt: cannot reach Q:\\STATUS\n"},
-      {"get", {"status", "get", "Editor", "ID"}, 3, "", "kyt: cannot reach Q:\\STATUS\n"},
-      {"set", {"status", "set", "Editor", "ID", "v"}, 3, "", "kyt: cannot reach Q:\\STATUS\n"},
-      {"running", {"status", "running", "Editor"}, 3, "", "kyt: cannot reach Q:\\STATUS\n"},
+      {"list",
+       {"status", "list"},
+       3,
+       "",
+       "kyt: cannot reach Q:\\STATUS: its drive is not available\n"},
+      {"get",
+       {"status", "get", "Editor", "ID"},
+       3,
+       "",
+       "kyt: cannot reach Q:\\STATUS: its drive is not available\n"},
+      {"set",
+       {"status", "set", "Editor", "ID", "v"},
+       3,
+       "",
+       "kyt: cannot reach Q:\\STATUS: its drive is not available\n"},
+      {"running",
+       {"status", "running", "Editor"},
+       3,
+       "",
+       "kyt: cannot reach Q:\\STATUS: its drive is not available\n"},
   };
   for (const Case& c : cases) Check(c);
   box_.Write("c/FileLoc", "STATUS=C:\\Temp\\NONE\r\n");

@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "tests/support/kyt_runner.h"
 #include "tests/support/marker_program.h"
@@ -80,5 +86,67 @@ TEST_F(StatusCommandsTest, EnsureStartsTheRecordedProgramOnlyWhenNotRunning) {
   }
   EXPECT_EQ(box_.Read("c/Apps/ran"), sandbox::MarkerLine(kTool, 3));
 }
+
+#ifndef _WIN32
+// With no KYT, TEMP or TMPDIR the system directory is the user's own C:\Temp, made for its
+// owner alone, and the status databank lies there.
+TEST_F(StatusCommandsTest, WithoutKytTempOrTmpdirTheStatusDatabankLiesInTheUsersOwnTemp) {
+  std::filesystem::remove_all(box_.Host("c/Temp"));
+  box_.UnsetEnv("KYT");
+  EXPECT_EQ(Kyt({"status", "set", "Editor", "ID", "v2"}), "");
+  EXPECT_EQ(box_.Read("c/FileLoc"), "STATUS=C:\\Temp\\STATUS\r\n");
+  EXPECT_EQ(box_.Read("c/Temp/STATUS"), "Editor ID=v2\r\n");
+  struct stat made;
+  ASSERT_EQ(::stat(box_.Host("c/Temp").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0700u);
+}
+
+// The place is recorded as found, even in a folder that does not exist; kyt then says that
+// the status databank could not be written.
+TEST_F(StatusCommandsTest, AStatusDatabankWhoseFolderDoesNotExistIsReported) {
+  box_.UnsetEnv("KYT");
+  box_.SetEnv("TMPDIR", box_.Host("gone"));
+  for (int run = 0; run < 2; ++run) {
+    sandbox::KytRun set = RunKyt(box_, {"status", "set", "Editor", "ID", "v2"});
+    EXPECT_EQ(set.status, 3);
+    std::string report =
+        "\\gone\\STATUS (" + box_.Host("gone/STATUS") + "): its folder does not exist\n";
+    ASSERT_GE(set.err.size(), report.size()) << set.err;
+    EXPECT_EQ(set.err.substr(set.err.size() - report.size()), report) << set.err;
+    EXPECT_NE(set.err.find("kyt: cannot reach Z:\\"), std::string::npos) << set.err;
+  }
+  std::string recorded = box_.Read("c/FileLoc").value_or("");
+  EXPECT_TRUE(recorded.starts_with("STATUS=Z:\\")) << recorded;
+  EXPECT_TRUE(recorded.ends_with("\\gone\\STATUS\r\n")) << recorded;
+  EXPECT_FALSE(box_.Exists("gone"));
+}
+
+// A status databank that another user owns, in a folder that every user may write (sticky, as
+// /tmp is), names no program that kyt starts; the caller's own file does.
+TEST_F(StatusCommandsTest, LaunchRefusesAStatusDatabankThatAnotherUserOwns) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  sandbox::InstallMarkerProgram(box_, "c/Apps/tool");
+  box_.Write("c/FileLoc", "STATUS=C:\\Shared\\STATUS\r\n");
+  box_.Write("c/Shared/STATUS", "Tool path=C:\\Apps\\tool.EXE\r\nTool running=No\r\n");
+  std::string status = box_.Host("c/Shared/STATUS");
+  ASSERT_EQ(::chmod(box_.Host("c/Shared").c_str(), 01777), 0);
+  ASSERT_EQ(::chown(status.c_str(), 65534, 65534), 0);
+  for (const char* command : {"launch", "ensure"}) {
+    sandbox::KytRun run = RunKyt(box_, {"status", command, "Tool"});
+    EXPECT_EQ(run.status, 3) << command;
+    EXPECT_EQ(run.err,
+              "kyt: Tool not started: the status databank C:\\Shared\\STATUS is not to be "
+              "trusted: " +
+                  status + " belongs to user 65534, not to you or root\n");
+  }
+  EXPECT_FALSE(box_.Exists("c/Apps/ran"));
+  ASSERT_EQ(::chown(status.c_str(), ::geteuid(), ::getegid()), 0);
+  EXPECT_EQ(Kyt({"status", "launch", "Tool"}), "");
+  for (int i = 0; i < 500 && !box_.Exists("c/Apps/ran"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(box_.Read("c/Apps/ran"), sandbox::MarkerLine("tool", 1));
+}
+#endif
 
 }  // namespace

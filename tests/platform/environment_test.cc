@@ -23,6 +23,8 @@ TEST(EnvironmentTest, SystemDirectoryIsKytThenTempThenTmpThenProgramDirectory) {
 #else
   box.SetEnv("TMPDIR", box.Host("c/tmpdir"));
   EXPECT_EQ(SystemDirectory(), "C:\\tmpdir") << "the host's TMPDIR stands in for TEMP";
+  box.UnsetEnv("TMPDIR");
+  EXPECT_EQ(SystemDirectory(), "C:\\Temp") << "then the user's own C:\\Temp";
 #endif
 }
 

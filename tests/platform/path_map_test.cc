@@ -2,6 +2,9 @@
 #include "platform/path_map.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -206,14 +209,35 @@ TEST_F(PathMapTest, DirectoryVariablesComeInWindowsForm) {
 }
 
 #ifndef _WIN32
-// Windows sets TEMP itself; only a POSIX host needs a stand-in.
-TEST_F(PathMapTest, TempFallsBackToTmpdirThenSlashTmp) {
+// Windows sets TEMP itself, to a folder of each user's own; a POSIX host stands in $TMPDIR,
+// else C:\Temp on the user's own drive C, never the machine-wide /tmp.
+TEST_F(PathMapTest, TempFallsBackToTmpdirThenTheUsersOwnTemp) {
   box_.SetEnv("TMPDIR", box_.Host("c/t"));
   EXPECT_EQ(Environ("TEMP"), "C:\\t");
+  EXPECT_FALSE(box_.Exists("c/t")) << "the host's own TMPDIR is not made";
   box_.UnsetEnv("TMPDIR");
-  EXPECT_EQ(Environ("TEMP"), "Z:\\tmp");
+  box_.MakeDirectory("mine/c");
+  box_.SetEnv("KYT_DRIVE_C", box_.Host("mine/c"));
+  EXPECT_EQ(Environ("TEMP"), "C:\\Temp");
+  struct stat made;
+  ASSERT_EQ(::stat(box_.Host("mine/c/Temp").c_str(), &made), 0) << "made when asked for";
+  EXPECT_TRUE(S_ISDIR(made.st_mode));
+  EXPECT_EQ(made.st_mode & 07777, 0700u) << "for its owner alone";
   box_.SetEnv("TEMP", "C:\\Own");
   EXPECT_EQ(Environ("TEMP"), "C:\\Own");
+}
+
+TEST_F(PathMapTest, TheUsersOwnTempLiesOnTheDefaultDriveCAndKeepsAnExistingFolder) {
+  box_.UnsetEnv("KYT_DRIVE_C");
+  box_.SetEnv("HOME", box_.Host("home"));
+  EXPECT_EQ(Environ("TEMP"), "C:\\Temp");
+  struct stat made;
+  ASSERT_EQ(::stat(box_.Host("home/.local/share/kyt/drive_c/Temp").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0700u);
+  ASSERT_EQ(::chmod(box_.Host("home/.local/share/kyt/drive_c/Temp").c_str(), 0750), 0);
+  EXPECT_EQ(Environ("TEMP"), "C:\\Temp");
+  ASSERT_EQ(::stat(box_.Host("home/.local/share/kyt/drive_c/Temp").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0750u) << "a folder that is there is left as it is";
 }
 #endif
 

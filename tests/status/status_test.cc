@@ -148,6 +148,40 @@ TEST_F(StatusTest, LaunchStartsTheRecordedPathAndEnsureOnlyWhenNotRunning) {
                                                       sandbox_.Host(kEdFile) + " style 6"}));
 }
 
+#ifndef _WIN32
+// Makes one file appear to belong to another user.
+class ForeignFile : public platform::BackendWrapper {
+ public:
+  ForeignFile(platform::Backend* target, std::string path)
+      : BackendWrapper(target), path_(std::move(path)) {}
+  std::optional<platform::Ownership> OwnershipOf(const std::string& path) override {
+    std::optional<platform::Ownership> owner = target()->OwnershipOf(path);
+    if (owner && path == path_) owner->user = CurrentAccount().user + 1;
+    return owner;
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST_F(StatusTest, NothingStartsFromAStatusDatabankThatAnotherUserCouldHaveWritten) {
+  InitStatus();
+  sandbox_.Write("c/Temp/STATUS", "Ed path=C:\\Apps\\Ed.EXE\r\nEd running=No\r\n");
+  sandbox_.Write(kEdFile, "");
+  SpawnRecorder spawns(&sandbox_.backend());
+  ForeignFile foreign(&spawns, sandbox_.Host("c/Temp/STATUS"));
+  platform::InstallBackend(&foreign);
+  EXPECT_NE(LaunchRefusal().find("belongs to user"), std::string::npos) << LaunchRefusal();
+  LaunchApplication("Ed", 1);
+  EnsureRunning("Ed", 1);
+  EXPECT_EQ(spawns.started, std::vector<std::string>{});
+  platform::InstallBackend(&spawns);
+  EXPECT_EQ(LaunchRefusal(), "") << "the caller's own file";
+  LaunchApplication("Ed", 1);
+  EXPECT_EQ(spawns.started, std::vector<std::string>{sandbox_.Host(kEdFile) + " style 1"});
+}
+#endif
+
 TEST_F(StatusTest, AbsentStatusDatabankReadsAsEmpty) {
   InitStatus();
   EXPECT_FALSE(IsRunning("Pathwarden"));
