@@ -6,6 +6,7 @@
 #include "data/entry_line.h"
 #include "platform/files.h"
 #include "platform/path_map.h"
+#include "platform/path_names.h"
 
 namespace cli {
 namespace {
@@ -66,9 +67,17 @@ bool Reachable(std::string_view path) {
 
 namespace {
 
+// False when path names a drive that has no mapping or whose root is not there (on Windows
+// an unmapped drive is the real one, which may not exist).
+bool DriveAvailable(std::string_view path) {
+  if (!platform::HostPath(path)) return false;
+  return !platform::HasDriveLetter(path) ||
+         platform::DirectoryExists(std::string(path.substr(0, 2)) + "\\");
+}
+
 // Why path cannot be reached: its drive, its folder, or what lies at it.
 std::string WhyUnreachable(std::string_view path) {
-  if (!platform::HostPath(path)) return "its drive is not available";
+  if (!DriveAvailable(path)) return "its drive is not available";
   if (!DirectoryReachable(path)) return "its folder does not exist";
   if (platform::FileExists(path)) return "it cannot be read";
   if (platform::DirectoryExists(path)) return "it is a folder";
