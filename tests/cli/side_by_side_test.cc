@@ -57,7 +57,7 @@ TEST_F(SideBySideTest, ReplacesOfOneDatabankAreNeverLost) {
     if (round == kChanges) return std::vector<std::string>{};
     return std::vector<std::string>{"set", "C:\\Bank", Name("K", p, round), "new"};
   });
-  EXPECT_EQ(run.failures, 0);
+  EXPECT_EQ(run.failures, 0) << run.failed;
   std::map<std::string, std::string> entries = Entries(box_.Read("c/Bank").value_or(""));
   int lost = 0;
   for (int p = 0; p < kProcesses; ++p)
@@ -72,7 +72,7 @@ TEST_F(SideBySideTest, SerialAppendsTakeEveryIndexOnce) {
     if (round == kAppends) return std::vector<std::string>{};
     return std::vector<std::string>{"serial", "append", "C:\\List", "Member", Name("v", p, round)};
   });
-  EXPECT_EQ(run.failures, 0);
+  EXPECT_EQ(run.failures, 0) << run.failed;
   std::map<std::string, std::string> entries = Entries(box_.Read("c/List").value_or(""));
   std::set<std::string> values;
   for (int index = 1; index <= kProcesses * kAppends; ++index) {
@@ -102,7 +102,7 @@ TEST_F(SideBySideTest, EveryMessageIsTakenExactlyOnce) {
         if (writers_done && round > 0 && last.empty()) return std::vector<std::string>{};
         return std::vector<std::string>{"entry", "take", "C:\\Queue.POF"};
       });
-  EXPECT_EQ(run.failures, 0);
+  EXPECT_EQ(run.failures, 0) << run.failed;
   std::map<std::string, int> taken;
   for (int c = kWriters; c < kWriters + kConsumers; ++c) {
     for (const std::string& message : Lines(run.outputs[c])) ++taken[message];

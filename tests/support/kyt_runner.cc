@@ -95,17 +95,22 @@ SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next
     if (pid == 0) {
       std::string all;
       std::string last;
+      std::string failed;
       int failures = 0;
       for (int round = 0;; ++round) {
         std::vector<std::string> args = next(process, round, last);
         if (args.empty()) break;
         int status = Run(launch, args, box.Host("side.stdin"), box.Host(name + ".out"),
                          box.Host(name + ".err"));
-        failures += status != 0 && status != 1;
+        if (status != 0 && status != 1) {
+          ++failures;
+          failed += FailureLine(args, status, box.Read(name + ".err").value_or(""));
+        }
         last = box.Read(name + ".out").value_or("");
         all += last;
       }
       box.Write(name + ".all", all);
+      box.Write(name + ".failed", failed);
       ::_exit(failures > 255 ? 255 : failures);
     }
     children.push_back(pid);
@@ -118,7 +123,8 @@ SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next
     result.failures += WIFEXITED(status) ? WEXITSTATUS(status) : 1;
     std::string name = "side." + std::to_string(process);
     result.outputs.push_back(box.Read(name + ".all").value_or(""));
-    for (const char* suffix : {".out", ".err", ".all"}) box.Remove(name + suffix);
+    result.failed += box.Read(name + ".failed").value_or("");
+    for (const char* suffix : {".out", ".err", ".all", ".failed"}) box.Remove(name + suffix);
   }
   box.Remove("side.stdin");
   return result;

@@ -46,8 +46,18 @@ using NextCommand =
 
 struct SideBySide {
   std::vector<std::string> outputs;  // per process, what all its commands printed
-  int failures = 0;  // commands that ended with a status other than 0 (done), 1 (nothing found)
+  int failures = 0;    // commands that ended with a status other than 0 (done), 1 (nothing found)
+  std::string failed;  // a FailureLine for each of them
 };
+
+// One line on a failed command: its words, its exit status and what it said on standard
+// error.
+inline std::string FailureLine(const std::vector<std::string>& args, int status,
+                               const std::string& err) {
+  std::string line = "kyt";
+  for (const std::string& arg : args) line += " " + arg;
+  return line + " -> " + std::to_string(status) + ": " + err + (err.ends_with('\n') ? "" : "\n");
+}
 
 // Runs processes processes at once, each running kyt commands one after the other as next
 // gives them, as several programs of the family use the same files at the same time.

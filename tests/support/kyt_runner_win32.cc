@@ -68,38 +68,59 @@ std::wstring Environment(Sandbox& box) {
   return environment;
 }
 
-// Runs one kyt command with its standard streams on the three files below the root; its
-// exit status, or -1 when it could not start.
-int Run(Sandbox& box, const std::string& program, const std::vector<std::string>& args,
-        const std::string& in, const std::string& out, const std::string& err) {
+// Starts one kyt command with its standard streams on the three files below the root. False
+// when it did not start, with *why set to what failed.
+bool Start(Sandbox& box, const std::string& program, std::wstring& command_line,
+           std::wstring& environment, const std::string& in, const std::string& out,
+           const std::string& err, PROCESS_INFORMATION* started, std::string* why) {
   // The streams' handles are inheritable: while they are open, no other thread may start a
   // child, which would inherit them too.
   static std::mutex starting;
-  std::wstring command_line = Quote(platform::WideFromBytes(program));
-  for (const std::string& arg : args) command_line += L" " + Quote(platform::WideFromBytes(arg));
-  std::wstring environment = Environment(box);
+  std::lock_guard<std::mutex> hold(starting);
   std::wstring directory = platform::WideFromBytes(box.Host(kKytDirectory));
-  PROCESS_INFORMATION started = {};
-  bool ok;
-  {
-    std::lock_guard<std::mutex> hold(starting);
-    HANDLE handles[3] = {OpenInherited(box.Host(in), GENERIC_READ, OPEN_EXISTING),
-                         OpenInherited(box.Host(out), GENERIC_WRITE, CREATE_ALWAYS),
-                         OpenInherited(box.Host(err), GENERIC_WRITE, CREATE_ALWAYS)};
+  HANDLE handles[3] = {OpenInherited(box.Host(in), GENERIC_READ, OPEN_EXISTING),
+                       OpenInherited(box.Host(out), GENERIC_WRITE, CREATE_ALWAYS),
+                       OpenInherited(box.Host(err), GENERIC_WRITE, CREATE_ALWAYS)};
+  bool ok = true;
+  for (int i = 0; i < 3 && ok; ++i) {
+    ok = handles[i] != INVALID_HANDLE_VALUE;
+    if (!ok)
+      *why =
+          "stream " + std::to_string(i) + " not opened: error " + std::to_string(::GetLastError());
+  }
+  if (ok) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = handles[0];
     startup.hStdOutput = handles[1];
     startup.hStdError = handles[2];
-    ok = handles[0] != INVALID_HANDLE_VALUE && handles[1] != INVALID_HANDLE_VALUE &&
-         handles[2] != INVALID_HANDLE_VALUE &&
-         ::CreateProcessW(platform::WideFromBytes(program).c_str(), command_line.data(), nullptr,
+    ok = ::CreateProcessW(platform::WideFromBytes(program).c_str(), command_line.data(), nullptr,
                           nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                          directory.c_str(), &startup, &started);
-    for (HANDLE handle : handles) {
-      if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
-    }
+                          directory.c_str(), &startup, started);
+    if (!ok) *why = "CreateProcessW failed: error " + std::to_string(::GetLastError());
+  }
+  for (HANDLE handle : handles) {
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  }
+  return ok;
+}
+
+// Runs one kyt command with its standard streams on the three files below the root; its
+// exit status, or -1 when it could not start, with *why set to what failed. Wine, busy with
+// many processes, now and then fails to create one (ERROR_INTERNAL_ERROR) before any of its
+// code ran; such a start is tried again, a few times.
+int Run(Sandbox& box, const std::string& program, const std::vector<std::string>& args,
+        const std::string& in, const std::string& out, const std::string& err, std::string* why) {
+  std::wstring command_line = Quote(platform::WideFromBytes(program));
+  for (const std::string& arg : args) command_line += L" " + Quote(platform::WideFromBytes(arg));
+  std::wstring environment = Environment(box);
+  PROCESS_INFORMATION started = {};
+  bool ok = false;
+  for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+    if (attempt > 0) ::Sleep(100);
+    why->clear();
+    ok = Start(box, program, command_line, environment, in, out, err, &started, why);
   }
   if (!ok) return -1;
   ::CloseHandle(started.hThread);
@@ -117,8 +138,7 @@ KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
   std::string program = Program(box);
   box.Write("kyt.stdin", input.value_or(""));
   KytRun run;
-  run.status = Run(box, program, args, "kyt.stdin", "kyt.stdout", "kyt.stderr");
-  if (run.status < 0) run.err = "CreateProcessW failed";
+  run.status = Run(box, program, args, "kyt.stdin", "kyt.stdout", "kyt.stderr", &run.err);
   run.out = box.Read("kyt.stdout").value_or("");
   run.err += box.Read("kyt.stderr").value_or("");
   for (const char* name : {"kyt.stdin", "kyt.stdout", "kyt.stderr"}) box.Remove(name);
@@ -132,6 +152,7 @@ SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next
   box.Write("side.stdin", "");
   std::vector<std::string> outputs(processes);
   std::vector<int> failures(processes, 0);
+  std::vector<std::string> failed(processes);
   std::vector<std::thread> threads;
   for (int process = 0; process < processes; ++process) {
     threads.emplace_back([&, process] {
@@ -140,8 +161,12 @@ SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next
       for (int round = 0;; ++round) {
         std::vector<std::string> args = next(process, round, last);
         if (args.empty()) break;
-        int status = Run(box, program, args, "side.stdin", name + ".out", name + ".err");
-        failures[process] += status != 0 && status != 1;
+        std::string why;
+        int status = Run(box, program, args, "side.stdin", name + ".out", name + ".err", &why);
+        if (status != 0 && status != 1) {
+          ++failures[process];
+          failed[process] += FailureLine(args, status, why + box.Read(name + ".err").value_or(""));
+        }
         last = box.Read(name + ".out").value_or("");
         outputs[process] += last;
       }
@@ -151,6 +176,7 @@ SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next
   for (int process = 0; process < processes; ++process) {
     threads[process].join();
     result.failures += failures[process];
+    result.failed += failed[process];
     result.outputs.push_back(outputs[process]);
     std::string name = "side." + std::to_string(process);
     for (const char* suffix : {".out", ".err"}) box.Remove(name + suffix);
