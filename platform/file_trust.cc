@@ -30,9 +30,10 @@ class Judge {
         account_(backend_.CurrentAccount()),
         trust_group_(Environ("KYT_TRUST_GROUP") == "1") {}
 
-  // Why the file or folder at host may not be trusted; "" when it may.
-  std::string Problem(const std::string& host, bool is_folder) const {
-    std::optional<Ownership> owner = backend_.OwnershipOf(host);
+  // Why the file or folder at host, owned as owner says (nullopt: nothing there), may not be
+  // trusted; "" when it may.
+  std::string Problem(const std::string& host, const std::optional<Ownership>& owner,
+                      bool is_folder) const {
     if (!owner) return host + " does not exist";
     std::string what = (is_folder ? "the folder " : "") + host;
     if (!TrustedOwner(*owner)) {
@@ -50,12 +51,12 @@ class Judge {
   }
 
   // Problem for the file at host, then for its folder.
-  std::string ProblemHere(const std::string& host) const {
-    std::string problem = Problem(host, false);
+  std::string ProblemHere(const std::string& host, const std::optional<Ownership>& owner) const {
+    std::string problem = Problem(host, owner, false);
     if (!problem.empty()) return problem;
     std::optional<std::string> folder = backend_.RealPath(HostDirectory(host));
     if (!folder) return "the folder of " + host + " cannot be found";
-    return Problem(*folder, true);
+    return Problem(*folder, backend_.OwnershipOf(*folder), true);
   }
 
  private:
@@ -86,13 +87,13 @@ std::string DistrustReason(std::string_view path) {
   std::optional<std::string> host = HostPath(path);
   if (!host) return std::string(path) + " lies on a drive that is not available";
   Judge judge;
-  std::string problem = judge.ProblemHere(*host);
-  if (!problem.empty()) return problem;
-  std::optional<Ownership> at_name = CurrentBackend().OwnershipOf(*host);
-  if (!at_name || !at_name->is_link) return std::string();
-  std::optional<std::string> target = CurrentBackend().RealPath(*host);
+  Backend& backend = CurrentBackend();
+  std::optional<Ownership> at_name = backend.OwnershipOf(*host);
+  std::string problem = judge.ProblemHere(*host, at_name);
+  if (!problem.empty() || !at_name->is_link) return problem;
+  std::optional<std::string> target = backend.RealPath(*host);
   if (!target) return *host + " is a link that leads nowhere";
-  return judge.ProblemHere(*target);
+  return judge.ProblemHere(*target, backend.OwnershipOf(*target));
 }
 
 #endif
