@@ -52,7 +52,7 @@ void TakeSwap(std::string_view name, SwapCopy& copy) {
   copy.swap_number = platform::FreeFile();
   std::vector<std::string> refused;
   for (;;) {
-    platform::CreateResult created = platform::CreateNew(copy.swap_number, copy.swap_path);
+    platform::CreateResult created = platform::CreateSwap(copy.swap_number, copy.swap_path);
     copy.created = created == platform::CreateResult::kCreated;
     if (created != platform::CreateResult::kNameTaken) break;
     // Another program took the name since it was allocated: move on to the next free one.

@@ -85,9 +85,10 @@ bool RenameToSwap(const std::string& path, std::string* swap) {
 bool RemoveTopEntry(const std::string& path, std::string* swap, int* swap_number,
                     int* entry_number) {
   *swap = AllocateEntrySwap(path);
-  // When the rename fails the file keeps all its entries and there is nothing to copy; the
-  // numbers are taken all the same, as the steps that find no swap file take them.
-  if (!RenameToSwap(path, swap)) {
+  // When the rename fails, or must not be tried on a file that may not be written, the file
+  // keeps all its entries and there is nothing to copy; the numbers are taken all the same,
+  // as the steps that find no swap file take them.
+  if (platform::ReadOnly(path) || !RenameToSwap(path, swap)) {
     *swap_number = platform::FreeFile();
     *entry_number = platform::FreeFile();
     return false;
@@ -96,8 +97,9 @@ bool RemoveTopEntry(const std::string& path, std::string* swap, int* swap_number
   bool read = platform::Open(*swap_number, *swap, platform::OpenMode::kRead);
   *entry_number = platform::FreeFile();
   // Opened for appending, not created anew: an entry that another program appended since
-  // the rename stays, and the remaining entries follow it.
-  bool recreated = platform::Open(*entry_number, path, platform::OpenMode::kAppend);
+  // the rename stays, and the remaining entries follow it. The file takes the old one's
+  // shape, so that an entry file kept for its owner or a group stays so.
+  bool recreated = platform::OpenAppendLike(*entry_number, path, *swap);
   bool written = read && recreated && CopyFromSecondHeader(*swap_number, *entry_number);
   written = platform::Close(*entry_number) && written;
   read = platform::Close(*swap_number) && read;
@@ -121,7 +123,10 @@ bool DeleteTopEntryAt(const std::string& path) {
   std::string swap;
   int swap_number = 0;
   int entry_number = 0;
-  bool removed = RemoveTopEntry(path, &swap, &swap_number, &entry_number);
+  // The entry file is re-made where it really lies, so that a link to it stays a link; one
+  // that may not be written is left as it is.
+  std::optional<std::string> real = platform::FollowLinks(path);
+  bool removed = real && RemoveTopEntry(*real, &swap, &swap_number, &entry_number);
   if (EntryTraceOn) {
     Trace("Deleted top entry from " + path + "," + NumberText(swap_number) + ", swap " + swap +
           "," + NumberText(entry_number));

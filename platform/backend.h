@@ -21,6 +21,7 @@ enum class Outcome {
   kNotFound,     // the file or one of its directories does not exist
   kExists,       // the target name is taken
   kCrossDevice,  // a rename between two file systems
+  kReadOnly,     // the file may not be changed (see Backend::IsReadOnly)
   kFailed,       // anything else
 };
 
@@ -40,6 +41,8 @@ enum class WriteMode {
   kTruncate,   // create or empty
   kAppend,     // create when absent, write at the end
   kExclusive,  // create; kExists when the name is taken
+  kPrivate,    // as kExclusive, readable and writable by its owner alone: a swap file, which
+               // takes the shape of the file it replaces only when it replaces it
 };
 
 // Who may enter a new directory.
@@ -109,8 +112,15 @@ class Backend {
   virtual ~Backend() = default;
 
   virtual Outcome OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* file) = 0;
+  // Opens path for writing. A file that exists and IsReadOnly is neither emptied nor
+  // opened: kReadOnly.
   virtual Outcome OpenWrite(const std::string& path, WriteMode mode,
                             std::unique_ptr<WritableFile>* file) = 0;
+  // Opens path for appending, as OpenWrite with kAppend, and gives the file the shape of the
+  // file at model (see Replace). A file that this creates has from its first moment no
+  // access bit that model lacks.
+  virtual Outcome OpenAppendLike(const std::string& path, const std::string& model,
+                                 std::unique_ptr<WritableFile>* file) = 0;
   // What lies at path; kind kNone when nothing does (a link that leads nowhere is kOther).
   // nullopt when the test itself fails.
   virtual std::optional<FileInfo> Stat(const std::string& path) = 0;
@@ -120,13 +130,24 @@ class Backend {
   virtual Outcome Remove(const std::string& path) = 0;
   // Moves a file to a name that must be free: kExists when to is taken. Never replaces.
   virtual Outcome Rename(const std::string& from, const std::string& to) = 0;
-  // Makes from's content durable, then moves it over to in one atomic step.
+  // Makes from's content durable, gives it the shape of the file at to (its access bits,
+  // its owner and group where this process may set them, its access list and extended
+  // attributes), then moves it over to in one atomic step. kReadOnly, with nothing changed,
+  // when to IsReadOnly. to names the file itself: a link there would be replaced.
   virtual Outcome Replace(const std::string& from, const std::string& to) = 0;
-  // Takes an exclusive lock on the file at path, creating the file when absent, and waits
-  // for it at most timeout_ms milliseconds while another process holds it. kOk with *lock
-  // set when taken; kExists when the wait ran out; kNotFound or kFailed when the file
-  // cannot be opened or locked at all.
-  virtual Outcome Lock(const std::string& path, int timeout_ms,
+  // True when a plain file at path may not be changed: its owner may not write it (the
+  // POSIX form of Windows' read-only attribute, which binds root too) or this process may
+  // not. False for a file that may be changed; nullopt when no plain file is there.
+  virtual std::optional<bool> IsReadOnly(const std::string& path) = 0;
+  // Takes an exclusive lock on the lock file at path and waits for it at most timeout_ms
+  // milliseconds while another process holds it. The lock file is never followed through a
+  // link and must be a plain file. When absent it is created in the shape of the file at
+  // guarded (its read and write bits, owner and group), so that whoever may change that file
+  // may take its lock; an existing lock file narrower than guarded is widened where this
+  // process may. With guarded empty no lock file is created. kOk with *lock set when taken;
+  // kExists when the wait ran out; kNotFound or kFailed when the lock file cannot be opened
+  // or locked at all.
+  virtual Outcome Lock(const std::string& path, const std::string& guarded, int timeout_ms,
                        std::unique_ptr<FileLock>* lock) = 0;
   // The last byte of the plain file at path; nullopt when it is empty or absent, or cannot
   // be read.
@@ -170,6 +191,10 @@ class BackendWrapper : public Backend {
                     std::unique_ptr<WritableFile>* file) override {
     return target_->OpenWrite(path, mode, file);
   }
+  Outcome OpenAppendLike(const std::string& path, const std::string& model,
+                         std::unique_ptr<WritableFile>* file) override {
+    return target_->OpenAppendLike(path, model, file);
+  }
   std::optional<FileInfo> Stat(const std::string& path) override { return target_->Stat(path); }
   std::optional<std::vector<std::string>> ListDirectory(const std::string& path) override {
     return target_->ListDirectory(path);
@@ -184,8 +209,12 @@ class BackendWrapper : public Backend {
   Outcome Replace(const std::string& from, const std::string& to) override {
     return target_->Replace(from, to);
   }
-  Outcome Lock(const std::string& path, int timeout_ms, std::unique_ptr<FileLock>* lock) override {
-    return target_->Lock(path, timeout_ms, lock);
+  std::optional<bool> IsReadOnly(const std::string& path) override {
+    return target_->IsReadOnly(path);
+  }
+  Outcome Lock(const std::string& path, const std::string& guarded, int timeout_ms,
+               std::unique_ptr<FileLock>* lock) override {
+    return target_->Lock(path, guarded, timeout_ms, lock);
   }
   std::optional<char> LastByte(const std::string& path) override { return target_->LastByte(path); }
   std::optional<std::string> GetEnv(const std::string& name) override {

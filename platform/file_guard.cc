@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/path_map.h"
+#include "platform/real_path.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -43,13 +44,27 @@ std::uint64_t NameHash(std::string_view text) {
   return hash;
 }
 
-// The host path of the lock file, "" when it has none.
-std::string LockFileHostPath(std::string_view lock_directory, std::string_view path) {
-  if (lock_directory.empty()) return std::string();
+// The name of the lock file of the file at the real host path real.
+std::string LockFileNameOfReal(const std::string& real) {
+  // File names match without regard to case, so neither may the lock's name.
+  return LockFilePrefix(std::string_view(real).substr(real.find_last_of("/\\") + 1)) +
+         HexText(NameHash(UpperCase(real)));
+}
+
+// The host path of the lock file of the file at the real host path real; "" when it has
+// none.
+std::string LockFileHostPath(std::string_view lock_directory, const std::string& real) {
+  if (lock_directory.empty() || real.empty()) return std::string();
   std::optional<std::string> directory = HostPath(lock_directory);
-  std::string name = LockFileName(path);
-  if (!directory || name.empty()) return std::string();
-  return *directory + "/" + name;
+  if (!directory) return std::string();
+  return *directory + "/" + LockFileNameOfReal(real);
+}
+
+// The real host path of the file at path (a Windows path), "" when it cannot be mapped.
+std::string RealFile(std::string_view path) {
+  if (path.empty()) return std::string();
+  std::optional<std::string> host = HostPath(path);
+  return host ? RealHostPath(*host) : std::string();
 }
 
 }  // namespace
@@ -59,24 +74,20 @@ std::string LockFilePrefix(std::string_view bare_name) {
 }
 
 std::string LockFileName(std::string_view path) {
-  if (path.empty()) return std::string();
-  std::optional<std::string> host = HostPath(path);
-  if (!host) return std::string();
-  // File names match without regard to case, so neither may the lock's name.
-  std::string upper = UpperCase(*host);
-  return LockFilePrefix(std::string_view(*host).substr(host->find_last_of("/\\") + 1)) +
-         HexText(NameHash(upper));
+  std::string real = RealFile(path);
+  return real.empty() ? std::string() : LockFileNameOfReal(real);
 }
 
-FileGuard::FileGuard(std::string_view lock_directory, std::string_view path)
-    : key_(LockFileHostPath(lock_directory, path)) {
+FileGuard::FileGuard(std::string_view lock_directory, std::string_view path) {
+  std::string real = RealFile(path);
+  key_ = LockFileHostPath(lock_directory, real);
   HeldLock& held = HeldLocks()[key_];
   if (held.guards++ > 0) {
     held_ = held.lock != nullptr;
     return;
   }
   Outcome taken =
-      key_.empty() ? Outcome::kFailed : CurrentBackend().Lock(key_, LockWaitMs(), &held.lock);
+      key_.empty() ? Outcome::kFailed : CurrentBackend().Lock(key_, real, LockWaitMs(), &held.lock);
   held_ = taken == Outcome::kOk && held.lock != nullptr;
   if (!held_ && notice != nullptr) {
     notice(path, taken == Outcome::kExists ? Unguarded::kBusy : Unguarded::kNoLockFile);
@@ -102,7 +113,8 @@ NameLocks::NameLocks(std::string_view lock_directory, std::string_view bare_name
   for (const std::string& name : *names) {
     if (!name.starts_with(prefix)) continue;
     std::unique_ptr<FileLock> lock;
-    if (backend.Lock(*directory + "/" + name, 0, &lock) != Outcome::kOk) {
+    // An existing lock file only: this never makes one, nor follows a link planted here.
+    if (backend.Lock(*directory + "/" + name, std::string(), 0, &lock) != Outcome::kOk) {
       all_held_ = false;
       return;
     }

@@ -18,9 +18,10 @@ namespace platform {
 inline constexpr int kLockWaitMs = 10000;
 
 // Holds the lock of the file at path (a Windows path) from construction to destruction. The
-// lock lies on a lock file in lock_directory (the system directory), named after the file
-// without regard to letter case, so that it survives the file's replacement by rename and
-// every process of ours that names the file, in any case, meets the same lock. Re-entrant
+// lock lies on a lock file in lock_directory (the system directory), named after the real
+// file without regard to letter case, so that it survives the file's replacement by rename
+// and every process of ours that names the file, in any case, through links or another
+// drive, meets the same lock. The lock file is as writable as the file it guards. Re-entrant
 // within the process: a guard taken while another guard of the same file is alive passes
 // at once. When the lock cannot be had within the wait, or not at all, the operation goes
 // on unguarded and the notice (when one is set) hears of it once.
@@ -50,9 +51,9 @@ enum class Unguarded {
 using UnguardedNotice = void (*)(std::string_view path, Unguarded why);
 void SetUnguardedNotice(UnguardedNotice notice);
 
-// The name, without directory, of the lock file of the file at path: "LCK.", the file's
-// bare name in upper case (at most 64 characters of it), ".", a hash of the file's host path
-// in upper case, in hex. "" when the path cannot be mapped to the host.
+// The name, without directory, of the lock file of the file at path: "LCK.", the real file's
+// bare name in upper case (at most 64 characters of it), ".", a hash of the real file's host
+// path in upper case, in hex. "" when the path cannot be mapped to the host.
 std::string LockFileName(std::string_view path);
 
 // The prefix of the names of every lock file whose file has the bare name: "LCK." and the

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/path_map.h"
+#include "platform/real_path.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -128,7 +129,7 @@ std::optional<std::string> CopyBeside(const std::string& from, const std::string
   std::string copy_path;
   for (int n = 1;; ++n) {
     copy_path = to + ".~" + DecimalText(n);
-    Outcome created = backend.OpenWrite(copy_path, WriteMode::kExclusive, &copy);
+    Outcome created = backend.OpenWrite(copy_path, WriteMode::kPrivate, &copy);
     if (created == Outcome::kOk) break;
     if (created != Outcome::kExists) return std::nullopt;
   }
@@ -168,6 +169,8 @@ bool Move(std::string_view from, std::string_view to, bool replace) {
   if (from.empty() || to.empty()) return false;
   std::optional<std::string> host_from = HostPath(from);
   std::optional<std::string> host_to = HostPath(to);
+  // A replace lands on the file that a link at to leads to, and leaves the link.
+  if (replace && host_to) host_to = FollowLinkAtName(*host_to);
   if (!host_from || !host_to) return false;
   std::optional<FileInfo> source = CurrentBackend().Stat(*host_from);
   if (!source || source->kind != FileKind::kFile) return false;
@@ -226,7 +229,10 @@ int FreeFile() {
   return number;
 }
 
-bool Open(int number, std::string_view path, OpenMode mode) {
+namespace {
+
+// Opens path under number as mode says; for appending with a model, in the model's shape.
+bool OpenAs(int number, std::string_view path, OpenMode mode, std::string_view model) {
   if (number < 1 || Find(number) != nullptr || path.empty()) return false;
   std::optional<std::string> host = HostPath(path);
   if (!host) return false;
@@ -235,6 +241,10 @@ bool Open(int number, std::string_view path, OpenMode mode) {
   Outcome opened;
   if (mode == OpenMode::kRead) {
     opened = backend.OpenRead(*host, &file.reader);
+  } else if (!model.empty()) {
+    std::optional<std::string> host_model = HostPath(model);
+    if (!host_model) return false;
+    opened = backend.OpenAppendLike(*host, *host_model, &file.writer);
   } else {
     opened = backend.OpenWrite(
         *host, mode == OpenMode::kWrite ? WriteMode::kTruncate : WriteMode::kAppend, &file.writer);
@@ -250,16 +260,35 @@ bool Open(int number, std::string_view path, OpenMode mode) {
   return true;
 }
 
-CreateResult CreateNew(int number, std::string_view path) {
+// Creates the file at path exclusively in mode and opens it under number.
+CreateResult Create(int number, std::string_view path, WriteMode mode) {
   if (number < 1 || Find(number) != nullptr || path.empty()) return CreateResult::kFailed;
   std::optional<std::string> host = HostPath(path);
   if (!host) return CreateResult::kFailed;
   OpenFile file;
-  Outcome created = CurrentBackend().OpenWrite(*host, WriteMode::kExclusive, &file.writer);
+  Outcome created = CurrentBackend().OpenWrite(*host, mode, &file.writer);
   if (created == Outcome::kExists) return CreateResult::kNameTaken;
   if (created != Outcome::kOk) return CreateResult::kFailed;
   Table().emplace(number, std::move(file));
   return CreateResult::kCreated;
+}
+
+}  // namespace
+
+bool Open(int number, std::string_view path, OpenMode mode) {
+  return OpenAs(number, path, mode, {});
+}
+
+bool OpenAppendLike(int number, std::string_view path, std::string_view model) {
+  return OpenAs(number, path, OpenMode::kAppend, model);
+}
+
+CreateResult CreateNew(int number, std::string_view path) {
+  return Create(number, path, WriteMode::kExclusive);
+}
+
+CreateResult CreateSwap(int number, std::string_view path) {
+  return Create(number, path, WriteMode::kPrivate);
 }
 
 std::optional<std::string_view> ReadLineView(int number) {
@@ -365,6 +394,21 @@ bool DeleteFile(std::string_view path) {
 bool RenameFile(std::string_view from, std::string_view to) { return Move(from, to, false); }
 
 bool ReplaceFile(std::string_view from, std::string_view to) { return Move(from, to, true); }
+
+bool ReadOnly(std::string_view path) {
+  if (path.empty()) return false;
+  std::optional<std::string> host = HostPath(path);
+  return host && CurrentBackend().IsReadOnly(*host).value_or(false);
+}
+
+std::optional<std::string> FollowLinks(std::string_view path) {
+  std::optional<std::string> host = HostPath(path);
+  if (!host) return std::string(path);
+  std::optional<std::string> real = FollowLinkAtName(*host);
+  if (!real) return std::nullopt;
+  if (*real == *host) return std::string(path);
+  return WindowsPath(*real);
+}
 
 std::optional<std::vector<std::string>> ListFiles(std::string_view directory,
                                                   std::string_view pattern) {

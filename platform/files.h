@@ -35,6 +35,16 @@ bool Open(int number, std::string_view path, OpenMode mode);
 // of that name exists already, so that two writers never share one file.
 CreateResult CreateNew(int number, std::string_view path);
 
+// CreateNew for a swap file: it can be read by its owner alone until ReplaceFile gives it
+// the shape of the file it replaces, so that new content never lies open to more users
+// than the old.
+CreateResult CreateSwap(int number, std::string_view path);
+
+// Opens path for appending under number as Open does, and gives the file the shape of the
+// file at model: its access bits, owner and group where this process may set them, access
+// list and extended attributes. A file that this creates is never more open than model.
+bool OpenAppendLike(int number, std::string_view path, std::string_view model);
+
 // The next line of the file open for reading under number; nullopt at its end, on a read
 // error, or when no file is open for reading under number.
 std::optional<std::string> ReadLine(int number);
@@ -121,8 +131,20 @@ bool RenameFile(std::string_view from, std::string_view to);
 
 // Puts the file at from in the place of to in one step, replacing to when it exists: a
 // reader sees either the old or the new file, never none. The new content is made durable
-// first.
+// first, and takes the shape of the file it replaces (its access bits, owner and group where
+// this process may set them, access list and extended attributes). A link at to is
+// followed: the file it leads to is replaced and the link stays. Fails, changing nothing,
+// when to is ReadOnly or a link that leads nowhere.
 bool ReplaceFile(std::string_view from, std::string_view to);
+
+// True when a plain file at path may not be changed: its read-only attribute is set (on a
+// POSIX host: its owner has no write bit, which binds root too), or this process may not
+// write it.
+bool ReadOnly(std::string_view path);
+
+// The path, in Windows form, of the file that a link at path's name leads to; path itself
+// when no link stands there; nullopt for a link that leads nowhere.
+std::optional<std::string> FollowLinks(std::string_view path);
 
 // The names of the plain files in directory that match pattern ("*" any run, "?" any one
 // character, letters in either case), sorted without regard to case. nullopt when the

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/posix_file_shape.h"
 
 namespace platform {
 namespace {
@@ -146,6 +147,63 @@ bool OthersHavePrimaryGroup(std::uint32_t user, std::uint32_t group) {
   return found;
 }
 
+// Opens the existing file at path for a change (appending or not), creating it with mode
+// (less the creation mask) when absent. A file that is there and read-only is left alone:
+// kReadOnly. A link at path is followed, as the family's programs follow it.
+Outcome OpenToChange(const std::string& path, bool append, mode_t mode, int* fd) {
+  int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : 0);
+  *fd = ::open(path.c_str(), flags);
+  if (*fd < 0 && errno == ENOENT) *fd = ::open(path.c_str(), flags | O_CREAT, mode);
+  if (*fd < 0) {
+    int error = errno;
+    struct stat info;
+    bool file_there = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return error == EACCES && file_there ? Outcome::kReadOnly : OutcomeOf(error);
+  }
+  struct stat info;
+  if (::fstat(*fd, &info) != 0 || (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)) {
+    ::close(*fd);
+    *fd = -1;
+    return Outcome::kReadOnly;
+  }
+  return Outcome::kOk;
+}
+
+// Opens the lock file at path for reading and writing, never through a link and never
+// blocking on a FIFO, and accepts it only when it is a plain file. When absent and guarded
+// names a file, it is made in the shape of that file: its read and write bits, and its
+// owner and group where this process may set them. An existing lock file narrower than
+// that is widened where this process may (it is its owner's to widen).
+Outcome OpenLockFile(const std::string& path, const std::string& guarded, int* fd) {
+  constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  struct stat shape;
+  bool shaped = !guarded.empty() && ::stat(guarded.c_str(), &shape) == 0 && S_ISREG(shape.st_mode);
+  mode_t wanted = shaped ? (shape.st_mode & 0666) : posix::NewFileMode();
+  bool created = false;
+  *fd = ::open(path.c_str(), kFlags);
+  if (*fd < 0 && errno == ENOENT && !guarded.empty()) {
+    *fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, wanted);
+    created = *fd >= 0;
+    // Another process made it in between.
+    if (*fd < 0 && errno == EEXIST) *fd = ::open(path.c_str(), kFlags);
+  }
+  if (*fd < 0) return OutcomeOf(errno);
+  struct stat info;
+  if (::fstat(*fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(*fd);
+    *fd = -1;
+    return Outcome::kFailed;
+  }
+  if (created) {
+    if (shaped) posix::TakeOwners(*fd, info, shape);
+    ::fchmod(*fd, wanted);  // the creation mask may have narrowed it
+  } else if ((info.st_mode & wanted) != wanted) {
+    int ignored = ::fchmod(*fd, (info.st_mode | wanted) & 0666);
+    (void)ignored;
+  }
+  return Outcome::kOk;
+}
+
 class PosixBackend : public Backend {
  public:
   Outcome OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
@@ -162,20 +220,34 @@ class PosixBackend : public Backend {
 
   Outcome OpenWrite(const std::string& path, WriteMode mode,
                     std::unique_ptr<WritableFile>* file) override {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
-    switch (mode) {
-      case WriteMode::kTruncate:
-        flags |= O_TRUNC;
-        break;
-      case WriteMode::kAppend:
-        flags |= O_APPEND;
-        break;
-      case WriteMode::kExclusive:
-        flags |= O_EXCL;
-        break;
+    int fd = -1;
+    if (mode == WriteMode::kExclusive || mode == WriteMode::kPrivate) {
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  mode == WriteMode::kPrivate ? 0600 : 0666);
+      if (fd < 0) return OutcomeOf(errno);
+    } else {
+      Outcome opened = OpenToChange(path, mode == WriteMode::kAppend, 0666, &fd);
+      if (opened != Outcome::kOk) return opened;
+      if (mode == WriteMode::kTruncate && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return Outcome::kFailed;
+      }
     }
-    int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) return OutcomeOf(errno);
+    *file = std::make_unique<PosixWritableFile>(fd);
+    return Outcome::kOk;
+  }
+
+  // A file that this creates cannot be more open than model even before it takes model's
+  // shape: its creation mode is model's. Taking the shape may fail short of root (another
+  // owner, another group); the file then stays as the creation left it, no more open.
+  Outcome OpenAppendLike(const std::string& path, const std::string& model,
+                         std::unique_ptr<WritableFile>* file) override {
+    struct stat shape;
+    if (::stat(model.c_str(), &shape) != 0) return OutcomeOf(errno);
+    int fd = -1;
+    Outcome opened = OpenToChange(path, true, shape.st_mode & 0666, &fd);
+    if (opened != Outcome::kOk) return opened;
+    posix::TakeShape(fd, shape, model);
     *file = std::make_unique<PosixWritableFile>(fd);
     return Outcome::kOk;
   }
@@ -237,19 +309,38 @@ class PosixBackend : public Backend {
     return ::rename(from.c_str(), to.c_str()) == 0 ? Outcome::kOk : OutcomeOf(errno);
   }
 
+  // The swap file takes the target's shape on its descriptor before the rename, so that the
+  // file at to is never, even for a moment, more open than it was.
   Outcome Replace(const std::string& from, const std::string& to) override {
-    if (!SyncPath(from, O_RDONLY)) return Outcome::kFailed;
+    struct stat target;
+    bool exists = ::stat(to.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+    if (exists && posix::ReadOnly(target, to)) return Outcome::kReadOnly;
+    int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return OutcomeOf(errno);
+    bool shaped =
+        exists ? posix::TakeShape(fd, target, to) : ::fchmod(fd, posix::NewFileMode()) == 0;
+    bool synced = shaped && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) return Outcome::kFailed;
     if (::rename(from.c_str(), to.c_str()) != 0) return OutcomeOf(errno);
     // The rename itself is durable only once its directory is.
     SyncPath(ParentOf(to), O_RDONLY | O_DIRECTORY);
     return Outcome::kOk;
   }
 
+  std::optional<bool> IsReadOnly(const std::string& path) override {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return posix::ReadOnly(info, path);
+  }
+
   // The kernel's waiting lock call has no time limit, so the wait polls: short pauses at
   // first, for the common short hold, growing to a few milliseconds.
-  Outcome Lock(const std::string& path, int timeout_ms, std::unique_ptr<FileLock>* lock) override {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return OutcomeOf(errno);
+  Outcome Lock(const std::string& path, const std::string& guarded, int timeout_ms,
+               std::unique_ptr<FileLock>* lock) override {
+    int fd = -1;
+    Outcome opened = OpenLockFile(path, guarded, &fd);
+    if (opened != Outcome::kOk) return opened;
     struct flock whole = {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;

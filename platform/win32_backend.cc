@@ -47,6 +47,15 @@ HANDLE OpenHandle(const std::string& path, DWORD access, DWORD disposition) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The read-only attribute of the plain file at path; nullopt when no plain file is there.
+std::optional<bool> ReadOnlyAttribute(const std::string& path) {
+  DWORD attributes = ::GetFileAttributesW(WideFromBytes(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 class Win32ReadableFile : public ReadableFile {
  public:
   explicit Win32ReadableFile(HANDLE handle) : handle_(handle) {}
@@ -189,13 +198,24 @@ class Win32Backend : public Backend {
         disposition = OPEN_ALWAYS;
         break;
       case WriteMode::kExclusive:
+      case WriteMode::kPrivate:  // a new file takes the access list its folder hands down
         disposition = CREATE_NEW;
         break;
     }
     HANDLE handle = OpenHandle(path, access, disposition);
-    if (handle == INVALID_HANDLE_VALUE) return LastOutcome();
+    if (handle == INVALID_HANDLE_VALUE) {
+      DWORD error = ::GetLastError();
+      bool read_only = error == ERROR_ACCESS_DENIED && ReadOnlyAttribute(path).value_or(false);
+      return read_only ? Outcome::kReadOnly : OutcomeOf(error);
+    }
     *file = std::make_unique<Win32WritableFile>(handle);
     return Outcome::kOk;
+  }
+
+  // Windows hands a new file the access list of its folder; the family leaves those alone.
+  Outcome OpenAppendLike(const std::string& path, const std::string& /*model*/,
+                         std::unique_ptr<WritableFile>* file) override {
+    return OpenWrite(path, WriteMode::kAppend, file);
   }
 
   // One directory search on the path itself gives kind, size and the name as stored.
@@ -285,6 +305,7 @@ class Win32Backend : public Backend {
   // the target; such holds are short (a program reading a databank, a virus scanner), so
   // the replace is tried again for about a second.
   Outcome Replace(const std::string& from, const std::string& to) override {
+    if (ReadOnlyAttribute(to).value_or(false)) return Outcome::kReadOnly;
     HANDLE handle = OpenHandle(from, GENERIC_WRITE | DELETE, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE) return LastOutcome();
     if (!::FlushFileBuffers(handle)) {
@@ -309,10 +330,17 @@ class Win32Backend : public Backend {
     }
   }
 
+  std::optional<bool> IsReadOnly(const std::string& path) override {
+    return ReadOnlyAttribute(path);
+  }
+
   // LockFileEx has no time limit of its own short of overlapped I/O, so the wait polls:
-  // short pauses at first, for the common short hold, growing to a few milliseconds.
-  Outcome Lock(const std::string& path, int timeout_ms, std::unique_ptr<FileLock>* lock) override {
-    HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  // short pauses at first, for the common short hold, growing to a few milliseconds. A new
+  // lock file takes the access list of its folder, as the files it guards do.
+  Outcome Lock(const std::string& path, const std::string& guarded, int timeout_ms,
+               std::unique_ptr<FileLock>* lock) override {
+    HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE,
+                               guarded.empty() ? OPEN_EXISTING : OPEN_ALWAYS);
     if (handle == INVALID_HANDLE_VALUE) return LastOutcome();
     ULONGLONG start = ::GetTickCount64();
     DWORD pause_ms = 0;

@@ -354,7 +354,7 @@ class SwapThief : public platform::BackendWrapper {
   ~SwapThief() override { platform::InstallBackend(target()); }
   platform::Outcome OpenWrite(const std::string& path, platform::WriteMode mode,
                               std::unique_ptr<platform::WritableFile>* file) override {
-    if (mode == platform::WriteMode::kExclusive && !stolen_) {
+    if (mode == platform::WriteMode::kPrivate && !stolen_) {
       stolen_ = true;
       std::unique_ptr<platform::WritableFile> theirs;
       target()->OpenWrite(path, platform::WriteMode::kTruncate, &theirs);

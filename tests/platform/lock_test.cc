@@ -13,18 +13,19 @@ namespace {
 TEST(LockTest, ExcludesASecondHolderUntilReleased) {
   sandbox::Sandbox box;
   std::string target = box.Host("c/Data/Team.lock");
+  std::string guarded = box.Host("c/Data/Team");
   box.MakeDirectory("c/Data");
   Backend& backend = CurrentBackend();
 
   std::unique_ptr<FileLock> first;
-  ASSERT_EQ(backend.Lock(target, 100, &first), Outcome::kOk);
+  ASSERT_EQ(backend.Lock(target, guarded, 100, &first), Outcome::kOk);
   EXPECT_TRUE(box.Exists("c/Data/Team.lock")) << "the lock target is created";
   std::unique_ptr<FileLock> second;
-  EXPECT_EQ(backend.Lock(target, 50, &second), Outcome::kExists) << "the wait runs out";
+  EXPECT_EQ(backend.Lock(target, guarded, 50, &second), Outcome::kExists) << "the wait runs out";
   EXPECT_EQ(second, nullptr);
 
   first.reset();
-  EXPECT_EQ(backend.Lock(target, 50, &second), Outcome::kOk);
+  EXPECT_EQ(backend.Lock(target, guarded, 50, &second), Outcome::kOk);
   EXPECT_NE(second, nullptr);
   EXPECT_EQ(box.Read("c/Data/Team.lock"), "") << "locking writes nothing";
 }
@@ -33,15 +34,25 @@ TEST(LockTest, LockedFileStaysReadable) {
   sandbox::Sandbox box;
   box.Write("c/shared", "content\r\n");
   std::unique_ptr<FileLock> lock;
-  ASSERT_EQ(CurrentBackend().Lock(box.Host("c/shared"), 50, &lock), Outcome::kOk);
+  ASSERT_EQ(CurrentBackend().Lock(box.Host("c/shared"), box.Host("c/shared"), 50, &lock),
+            Outcome::kOk);
   EXPECT_EQ(box.Read("c/shared"), "content\r\n");
 }
 
 TEST(LockTest, MissingDirectoryIsNotFound) {
   sandbox::Sandbox box;
   std::unique_ptr<FileLock> lock;
-  EXPECT_EQ(CurrentBackend().Lock(box.Host("c/none/x.lock"), 50, &lock), Outcome::kNotFound);
+  EXPECT_EQ(CurrentBackend().Lock(box.Host("c/none/x.lock"), box.Host("c/none/x"), 50, &lock),
+            Outcome::kNotFound);
   EXPECT_EQ(lock, nullptr);
+}
+
+TEST(LockTest, WithoutAGuardedFileNoLockFileIsMade) {
+  sandbox::Sandbox box;
+  box.MakeDirectory("c/Data");
+  std::unique_ptr<FileLock> lock;
+  EXPECT_EQ(CurrentBackend().Lock(box.Host("c/Data/x.lock"), "", 50, &lock), Outcome::kNotFound);
+  EXPECT_FALSE(box.Exists("c/Data/x.lock"));
 }
 
 }  // namespace

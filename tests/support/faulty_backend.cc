@@ -38,6 +38,19 @@ class FaultyWritable : public platform::WritableFile {
   std::unique_ptr<platform::WritableFile> file_;
 };
 
+// Counts an open for writing, fails it when its turn has come, and wraps what open opened.
+template <typename Open>
+platform::Outcome OpenWritable(FaultyBackend* owner, std::unique_ptr<platform::WritableFile>* file,
+                               Open open) {
+  if (owner->Strike(Call::kOpenWrite)) return platform::Outcome::kFailed;
+  std::unique_ptr<platform::WritableFile> inner;
+  platform::Outcome opened = open(&inner);
+  if (opened == platform::Outcome::kOk) {
+    *file = std::make_unique<FaultyWritable>(owner, std::move(inner));
+  }
+  return opened;
+}
+
 }  // namespace
 
 const char* CallName(Call call) {
@@ -79,13 +92,16 @@ platform::Outcome FaultyBackend::OpenRead(const std::string& path,
 
 platform::Outcome FaultyBackend::OpenWrite(const std::string& path, platform::WriteMode mode,
                                            std::unique_ptr<platform::WritableFile>* file) {
-  if (Strike(Call::kOpenWrite)) return platform::Outcome::kFailed;
-  std::unique_ptr<platform::WritableFile> inner;
-  platform::Outcome opened = target()->OpenWrite(path, mode, &inner);
-  if (opened == platform::Outcome::kOk) {
-    *file = std::make_unique<FaultyWritable>(this, std::move(inner));
-  }
-  return opened;
+  return OpenWritable(this, file, [&](std::unique_ptr<platform::WritableFile>* inner) {
+    return target()->OpenWrite(path, mode, inner);
+  });
+}
+
+platform::Outcome FaultyBackend::OpenAppendLike(const std::string& path, const std::string& model,
+                                                std::unique_ptr<platform::WritableFile>* file) {
+  return OpenWritable(this, file, [&](std::unique_ptr<platform::WritableFile>* inner) {
+    return target()->OpenAppendLike(path, model, inner);
+  });
 }
 
 std::optional<platform::FileInfo> FaultyBackend::Stat(const std::string& path) {

@@ -50,6 +50,9 @@ class FaultyBackend : public platform::BackendWrapper {
                              std::unique_ptr<platform::ReadableFile>* file) override;
   platform::Outcome OpenWrite(const std::string& path, platform::WriteMode mode,
                               std::unique_ptr<platform::WritableFile>* file) override;
+  // Counted and failed as an OpenWrite.
+  platform::Outcome OpenAppendLike(const std::string& path, const std::string& model,
+                                   std::unique_ptr<platform::WritableFile>* file) override;
   std::optional<platform::FileInfo> Stat(const std::string& path) override;
   std::optional<std::vector<std::string>> ListDirectory(const std::string& path) override;
   platform::Outcome Remove(const std::string& path) override;
