@@ -97,7 +97,9 @@ int NothingFoundAt(std::string_view path) {
 
 int ChangeEnded(bool took_effect, std::string_view path) {
   if (took_effect) return kDone;
-  Say("the change did not take effect in " + Shown(path));
+  // The library changes no file that may not be written; saying so spares a search.
+  Say("the change did not take effect in " + Shown(path) +
+      (platform::ReadOnly(path) ? ": it is read-only" : ""));
   return kUnreachable;
 }
 

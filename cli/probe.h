@@ -42,8 +42,8 @@ int Unreachable(std::string_view path);
 // kNothingFound when path can be reached; otherwise Unreachable(path).
 int NothingFoundAt(std::string_view path);
 
-// kDone when took_effect; otherwise says on standard error that the change is not in path and
-// gives kUnreachable.
+// kDone when took_effect; otherwise says on standard error that the change is not in path,
+// and that path is read-only where it is, and gives kUnreachable.
 int ChangeEnded(bool took_effect, std::string_view path);
 
 }  // namespace cli

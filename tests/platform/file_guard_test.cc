@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +121,83 @@ TEST_F(FileGuardTest, TheLockFileIsNamedAfterTheFileWithoutRegardToCase) {
   EXPECT_NE(LockFileName("C:\\Other\\Bank"), name);
   { FileGuard guard(kLockDirectory, kBank); }
   EXPECT_TRUE(box_.Exists("c/Temp/" + name)) << "lies in the lock directory and stays";
+}
+
+TEST_F(FileGuardTest, EveryLinkAndDriveToOneFileMeetsOneLock) {
+  box_.Write("c/Real/Bank", "a=1\r\n");
+  ASSERT_EQ(::symlink("Real/Bank", box_.Host("c/FileLink").c_str()), 0);
+  ASSERT_EQ(::symlink("Real", box_.Host("c/FolderLink").c_str()), 0);
+  box_.SetEnv("KYT_DRIVE_D", box_.Host("c/FolderLink"));
+  std::string name = LockFileName("C:\\Real\\Bank");
+  EXPECT_TRUE(name.starts_with("LCK.BANK.")) << name;
+  std::string host_path = box_.Host("c/FolderLink/Bank");
+  for (std::string_view spelling :
+       {"C:\\FileLink", "C:\\FolderLink\\Bank", "D:\\Bank", "d:\\BANK", host_path.c_str()}) {
+    EXPECT_EQ(LockFileName(spelling), name) << spelling;
+  }
+  EXPECT_EQ(LockFileName("C:\\FolderLink\\New"), LockFileName("C:\\Real\\New"))
+      << "a file not made yet, through a folder link";
+}
+
+// A lock file is opened only as a plain file of its own: a link planted at its name in a
+// shared system directory leads nowhere, and a FIFO there neither blocks nor is written.
+TEST_F(FileGuardTest, WhatOthersPlantAtTheLockNameIsNeverFollowed) {
+  box_.Write("c/Work/Bank", "a=1\r\n");
+  std::string lock = box_.Host("c/Temp/" + LockFileName(kBank));
+  ASSERT_EQ(::symlink(box_.Host("c/victim").c_str(), lock.c_str()), 0);
+  {
+    FileGuard guard(kLockDirectory, kBank);
+    EXPECT_FALSE(guard.held());
+  }
+  EXPECT_EQ(noticed_why, Unguarded::kNoLockFile);
+  EXPECT_FALSE(box_.Exists("c/victim")) << "the link's target is never made";
+  {
+    NameLocks locks(kLockDirectory, "Bank");
+    EXPECT_FALSE(locks.all_held()) << "clean-swaps cannot judge the file's swaps";
+  }
+  EXPECT_FALSE(box_.Exists("c/victim"));
+
+  ASSERT_EQ(::unlink(lock.c_str()), 0);
+  ASSERT_EQ(::mkfifo(lock.c_str(), 0666), 0);
+  FileGuard guard(kLockDirectory, kBank);
+  EXPECT_FALSE(guard.held()) << "a FIFO is no lock file, and opening it does not block";
+}
+
+// Whoever may change the file may take its lock: the lock file gets the file's read and
+// write bits, and an older, narrower one of ours is widened.
+TEST_F(FileGuardTest, TheLockFileIsAsWritableAsTheFile) {
+  std::string lock = box_.Host("c/Temp/" + LockFileName(kBank));
+  struct stat info;
+  for (mode_t mode : {0600, 0640, 0660, 0666}) {
+    ::unlink(lock.c_str());
+    box_.Write("c/Work/Bank", "a=1\r\n");
+    ASSERT_EQ(::chmod(box_.Host("c/Work/Bank").c_str(), mode | S_IXUSR), 0);
+    { FileGuard guard(kLockDirectory, kBank); }
+    ASSERT_EQ(::stat(lock.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+  }
+  ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(box_.Host("c/Work/Bank").c_str(), 0664), 0);
+  { FileGuard guard(kLockDirectory, kBank); }
+  ASSERT_EQ(::stat(lock.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0664u) << "widened to the file's bits";
+  ASSERT_EQ(::chmod(box_.Host("c/Work/Bank").c_str(), 0600), 0);
+  { FileGuard guard(kLockDirectory, kBank); }
+  ASSERT_EQ(::stat(lock.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0664u) << "never narrowed under another user's feet";
+}
+
+TEST_F(FileGuardTest, RootMakesTheLockFileForTheFilesOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  box_.Write("c/Work/Bank", "a=1\r\n");
+  ASSERT_EQ(::chown(box_.Host("c/Work/Bank").c_str(), 41001, 41000), 0);
+  ASSERT_EQ(::chmod(box_.Host("c/Work/Bank").c_str(), 0660), 0);
+  { FileGuard guard(kLockDirectory, kBank); }
+  struct stat info;
+  ASSERT_EQ(::stat(box_.Host("c/Temp/" + LockFileName(kBank)).c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 41001u);
+  EXPECT_EQ(info.st_gid, 41000u);
+  EXPECT_EQ(info.st_mode & 07777, 0660u);
 }
 
 TEST_F(FileGuardTest, NoLockDirectoryMeansUnguardedAndSaysWhy) {

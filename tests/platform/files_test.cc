@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,6 +240,38 @@ TEST_F(FilesTest, BareNameReportsAFailedTest) {
   sandbox::FaultyBackend faults(&box_.backend());
   faults.Fail(sandbox::Call::kStat, 1, true);
   EXPECT_EQ(BareName("C:\\anything"), std::nullopt);
+}
+
+// A read-only file (on Windows its attribute, elsewhere a file whose owner has no write bit,
+// which binds root too) is neither replaced, emptied nor appended to.
+TEST_F(FilesTest, AReadOnlyFileIsNotChanged) {
+  namespace fs = std::filesystem;
+  constexpr std::string_view kOld = "k=old\r\n";
+  box_.Write("c/new", "k=new\r\n");
+  box_.Write("c/ro", kOld);
+  fs::permissions(box_.Host("c/ro"), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_TRUE(ReadOnly("C:\\ro"));
+  EXPECT_FALSE(ReadOnly("C:\\new"));
+  EXPECT_FALSE(ReadOnly("C:\\absent"));
+
+  struct Case {
+    const char* name;
+    std::function<bool()> change;
+  } cases[] = {
+      {"replace", [] { return ReplaceFile("C:\\new", "C:\\ro"); }},
+      {"write", [] { return Open(1, "C:\\ro", OpenMode::kWrite); }},
+      {"append", [] { return Open(1, "C:\\ro", OpenMode::kAppend); }},
+      {"append like", [] { return OpenAppendLike(1, "C:\\ro", "C:\\new"); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.change()) << c.name;
+    Close(1);
+    EXPECT_EQ(box_.Read("c/ro"), kOld) << c.name;
+  }
+  EXPECT_TRUE(box_.Exists("c/new")) << "the refused replacement stays where it was";
+  fs::permissions(box_.Host("c/ro"), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(ReplaceFile("C:\\new", "C:\\ro"));
+  EXPECT_EQ(box_.Read("c/ro"), "k=new\r\n");
 }
 
 }  // namespace

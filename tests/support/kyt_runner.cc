@@ -1,6 +1,7 @@
 #include "tests/support/kyt_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,10 +35,20 @@ Launch Prepare(Sandbox& box) {
   return launch;
 }
 
-// Runs one kyt command with its standard streams on the three files; its exit status, or
-// 128 + the signal's number.
+// Takes the account in a child: the further groups first, then the group, then the user,
+// after which nothing can be taken back. False when any step is refused.
+bool Become(const Account& account) {
+  std::vector<gid_t> groups(account.groups.begin(), account.groups.end());
+  return ::setgroups(groups.size(), groups.data()) == 0 &&
+         ::setresgid(account.group, account.group, account.group) == 0 &&
+         ::setresuid(account.user, account.user, account.user) == 0;
+}
+
+// Runs one kyt command with its standard streams on the three files, as the account when
+// one is given; its exit status, or 128 + the signal's number.
 int Run(const Launch& launch, const std::vector<std::string>& args, const std::string& in_path,
-        const std::string& out_path, const std::string& err_path) {
+        const std::string& out_path, const std::string& err_path,
+        const std::optional<Account>& account = std::nullopt) {
   // Everything the child needs is built before the fork: after it, only system calls.
   std::string program = launch.program;
   std::vector<char*> argv = {program.data()};
@@ -56,7 +67,8 @@ int Run(const Launch& launch, const std::vector<std::string>& args, const std::s
     int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::dup2(err, 2) < 0 || ::chdir(launch.directory.c_str()) != 0) {
+        ::dup2(err, 2) < 0 || ::chdir(launch.directory.c_str()) != 0 ||
+        (account && !Become(*account))) {
       ::_exit(127);
     }
     ::execve(program.c_str(), argv.data(), envp.data());
@@ -70,22 +82,36 @@ int Run(const Launch& launch, const std::vector<std::string>& args, const std::s
 
 }  // namespace
 
-KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
-              const std::optional<std::string>& input) {
+namespace {
+
+KytRun RunOnce(Sandbox& box, const std::vector<std::string>& args,
+               const std::optional<std::string>& input, const std::optional<Account>& account) {
   Launch launch = Prepare(box);
   box.Write("kyt.stdin", input.value_or(""));
   std::string in_path = box.Host("kyt.stdin");
   std::string out_path = box.Host("kyt.stdout");
   std::string err_path = box.Host("kyt.stderr");
   KytRun run;
-  run.status = Run(launch, args, in_path, out_path, err_path);
+  run.status = Run(launch, args, in_path, out_path, err_path, account);
   run.out = box.Read("kyt.stdout").value_or("");
   run.err = box.Read("kyt.stderr").value_or("");
   for (const std::string& path : {in_path, out_path, err_path}) fs::remove(path);
   return run;
 }
 
-SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next) {
+}  // namespace
+
+KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
+              const std::optional<std::string>& input) {
+  return RunOnce(box, args, input, std::nullopt);
+}
+
+KytRun RunKytAs(Sandbox& box, const Account& account, const std::vector<std::string>& args) {
+  return RunOnce(box, args, std::nullopt, account);
+}
+
+SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next,
+                            const std::vector<std::optional<Account>>& accounts) {
   Launch launch = Prepare(box);
   box.Write("side.stdin", "");
   std::vector<pid_t> children;
@@ -100,8 +126,10 @@ SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next
       for (int round = 0;; ++round) {
         std::vector<std::string> args = next(process, round, last);
         if (args.empty()) break;
+        std::optional<Account> account;
+        if (static_cast<std::size_t>(process) < accounts.size()) account = accounts[process];
         int status = Run(launch, args, box.Host("side.stdin"), box.Host(name + ".out"),
-                         box.Host(name + ".err"));
+                         box.Host(name + ".err"), account);
         if (status != 0 && status != 1) {
           ++failures;
           failed += FailureLine(args, status, box.Read(name + ".err").value_or(""));

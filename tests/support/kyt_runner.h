@@ -3,6 +3,7 @@
 #ifndef TESTS_SUPPORT_KYT_RUNNER_H_
 #define TESTS_SUPPORT_KYT_RUNNER_H_
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,12 +33,25 @@ inline std::string InKytDirectory(const std::string& relative) {
   return std::string(kKytDirectory) + "/" + relative;
 }
 
+// Who a command runs as: the user, the group and the further groups that the child takes
+// before kyt starts, as another local user's process would. Only root can take them.
+struct Account {
+  std::uint32_t user = 0;
+  std::uint32_t group = 0;
+  std::vector<std::uint32_t> groups;
+};
+
 // Runs kyt with args after copying it into the sandbox's program directory (C:\Program, so
 // that its trace log is C:\Program\Database_IO.log). The environment holds the sandbox's
 // variables (KYT_DRIVE_C, KYT and whatever the test set) and HOME=<root>/home, nothing else;
 // the current directory is kKytDirectory. Standard input holds input, or nothing.
 KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
               const std::optional<std::string>& input = std::nullopt);
+
+#ifndef _WIN32
+// RunKyt as the account.
+KytRun RunKytAs(Sandbox& box, const Account& account, const std::vector<std::string>& args);
+#endif
 
 // What a process of RunKytSideBySide runs next, given the process's number, the round (from
 // 0) and what its last command printed; an empty command line ends the process.
@@ -60,8 +74,10 @@ inline std::string FailureLine(const std::vector<std::string>& args, int status,
 }
 
 // Runs processes processes at once, each running kyt commands one after the other as next
-// gives them, as several programs of the family use the same files at the same time.
-SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next);
+// gives them, as several programs of the family use the same files at the same time. Where
+// accounts names one for a process (by its number), that process runs as it (POSIX only).
+SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next,
+                            const std::vector<std::optional<Account>>& accounts = {});
 
 }  // namespace sandbox
 

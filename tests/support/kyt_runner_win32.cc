@@ -147,7 +147,9 @@ KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
 
 // Each process is a thread here that starts its kyt.exe commands one after the other: the
 // kyt processes themselves run side by side.
-SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next) {
+// Windows has no accounts to take here: every process runs as the test's own user.
+SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next,
+                            const std::vector<std::optional<Account>>& /*accounts*/) {
   std::string program = Program(box);
   box.Write("side.stdin", "");
   std::vector<std::string> outputs(processes);
