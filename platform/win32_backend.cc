@@ -186,6 +186,10 @@ class Win32Backend : public Backend {
 
   Outcome OpenWrite(const std::string& path, WriteMode mode,
                     std::unique_ptr<WritableFile>* file) override {
+    // Windows refuses to write a read-only file by itself, but not every host that runs
+    // Windows programs does (Wine as root): the attribute is looked at first.
+    bool changes_a_file = mode == WriteMode::kTruncate || mode == WriteMode::kAppend;
+    if (changes_a_file && ReadOnlyAttribute(path).value_or(false)) return Outcome::kReadOnly;
     DWORD access = GENERIC_WRITE;
     DWORD disposition = CREATE_ALWAYS;
     switch (mode) {
