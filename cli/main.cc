@@ -40,13 +40,13 @@ std::vector<CommandGroup> AllGroups() {
   };
 }
 
-// The library goes on without a lock that it cannot have, as the family's programs always
-// have; the user is told, since a change may then meet another one.
-void SayUnguarded(std::string_view path, platform::Unguarded why) {
+// A change that another process's lock held off is not made; one whose lock cannot exist
+// goes on without it, as the family's programs always have. The user hears of both.
+void SayLockProblem(std::string_view path, platform::LockProblem why) {
   std::string file(path);
   std::fprintf(stderr,
-               why == platform::Unguarded::kBusy
-                   ? "kyt: %s: another process held the file's lock too long; went on without it\n"
+               why == platform::LockProblem::kBusy
+                   ? "kyt: another process holds the lock of %s; nothing was changed\n"
                    : "kyt: %s: the file's lock could not be taken; went on without it\n",
                file.c_str());
 }
@@ -162,7 +162,7 @@ int ReadArguments(const Command& command, const std::vector<std::string>& args, 
 }
 
 int Main(const std::vector<std::string>& args) {
-  platform::SetUnguardedNotice(SayUnguarded);
+  platform::SetLockNotice(SayLockProblem);
   std::vector<CommandGroup> groups = AllGroups();
   bool trace = false;
   bool help = false;

@@ -59,6 +59,7 @@ std::optional<std::string> FirstValue(int number, const std::string& path, std::
 void RemoveEmptyKey(std::string_view name, std::string_view key) {
   std::string path = DatabankPath(name);
   platform::FileGuard guard = GuardDatabank(name);
+  if (guard.refused()) return;
   std::optional<std::string> value = FirstValue(platform::FreeFile(), path, key);
   if (value && value->empty()) RemoveEntry(name, key);
 }
@@ -132,6 +133,7 @@ bool ChangeEntry(std::string_view name, std::string_view key, std::string_view v
   // Such a line would read back as other keys, or as none, for every program that reads it.
   if (!StorableKey(key) || !StorableValue(value)) return false;
   platform::FileGuard guard = GuardDatabank(name);
+  if (guard.refused()) return false;
   std::string path = DatabankPath(name);
   // Allocating creates nothing; only the trace shows it, so without the trace the copy
   // allocates once it needs a swap file.
@@ -173,6 +175,7 @@ bool ChangeEntry(std::string_view name, std::string_view key, std::string_view v
 
 void RemoveEntry(std::string_view name, std::string_view key) {
   platform::FileGuard guard = GuardDatabank(name);
+  if (guard.refused()) return;
   std::string_view wanted = platform::Trim(key);
   SwapCopy copy =
       RewriteDatabank(name, [wanted](std::string_view line) { return !IsLineOfKey(line, wanted); });

@@ -23,6 +23,7 @@ void AppendSerial(std::string_view name, std::string_view list_key, std::string_
   // Held from the first probe to the SetEntry: another appender must not take the same
   // index.
   platform::FileGuard guard = GuardDatabank(name);
+  if (guard.refused()) return;
   if (DatabankTraceOn) {
     WriteDatabankTrace("Database " + std::string(name) + " Append serial [" +
                        std::string(list_key) + "] [" + std::string(value) + "]");
@@ -45,6 +46,7 @@ void AppendSerial(std::string_view name, std::string_view list_key, std::string_
 void SimpleAddSerial(std::string_view name, std::string_view list_key, std::string_view value,
                      std::int32_t index) {
   platform::FileGuard guard = GuardDatabank(name);
+  if (guard.refused()) return;
   std::string path = DatabankPath(name);
   std::string key = ElementKey(platform::Trim(list_key), index);
   // Taken before RemoveEntry, which closes its own files, so the number is free again for
@@ -60,6 +62,7 @@ void SimpleAddSerial(std::string_view name, std::string_view list_key, std::stri
 
 void RemoveSerial(std::string_view name, std::string_view list_key, std::string_view value) {
   platform::FileGuard guard = GuardDatabank(name);
+  if (guard.refused()) return;
   // One read serves the probes of NextSerialIndex, the FindSerial and the Query of the last
   // element, as long as no probe changed the databank.
   ListScan scan = ScanList(name, list_key, &value);
@@ -95,6 +98,7 @@ void RemoveSerial(std::string_view name, std::string_view list_key, std::string_
 
 void RemoveAllSerials(std::string_view name, std::string_view text) {
   platform::FileGuard guard = GuardDatabank(name);
+  if (guard.refused()) return;
   std::string_view part = platform::Trim(text);
   SwapCopy copy = RewriteDatabank(name, [part](std::string_view line) {
     std::optional<EntryLine> entry = SplitEntry(line);

@@ -120,6 +120,7 @@ bool RemoveTopEntry(const std::string& path, std::string* swap, int* swap_number
 bool DeleteTopEntryAt(const std::string& path) {
   platform::Randomize(platform::SecondsSinceMidnight());
   platform::FileGuard guard = GuardEntryFile(path);
+  if (guard.refused()) return false;
   std::string swap;
   int swap_number = 0;
   int entry_number = 0;
@@ -155,6 +156,7 @@ void WriteEntry(std::string_view name, std::string_view text) {
   std::string header =
       "--- Entry by CFP Default on " + platform::DateText(now) + " " + platform::TimeText(now);
   platform::FileGuard guard = GuardEntryFile(path);
+  if (guard.refused()) return;
   int number = platform::FreeFile();
   // Header and text in one write: another writer can never land between them.
   if (platform::Open(number, path, platform::OpenMode::kAppend)) {
@@ -188,6 +190,8 @@ void DeleteTopEntry(std::string_view name) { DeleteTopEntryAt(EntryFilePath(name
 TakeResult TakeTopEntry(std::string_view name, std::string* entry) {
   std::string path = EntryFilePath(name);
   platform::FileGuard guard = GuardEntryFile(path);
+  entry->clear();
+  if (guard.refused()) return TakeResult::kNotRemoved;
   for (;;) {
     entry->clear();
     if (!HoldsBytes(path)) return TakeResult::kNone;

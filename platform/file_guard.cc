@@ -17,7 +17,8 @@ constexpr std::size_t kNameInLockFile = 64;
 // A lock that this process holds, or failed to take, with the number of guards alive on it.
 struct HeldLock {
   int guards = 0;
-  std::unique_ptr<FileLock> lock;  // null while the guards run unguarded
+  std::unique_ptr<FileLock> lock;  // null while the guards run unguarded or are refused
+  bool refused = false;            // another process held it for the whole wait
 };
 
 std::map<std::string, HeldLock>& HeldLocks() {
@@ -25,7 +26,7 @@ std::map<std::string, HeldLock>& HeldLocks() {
   return held;
 }
 
-UnguardedNotice notice = nullptr;
+LockNotice notice = nullptr;
 
 int LockWaitMs() {
   std::optional<std::string> wait = CurrentBackend().GetEnv("KYT_LOCK_WAIT_MS");
@@ -84,13 +85,15 @@ FileGuard::FileGuard(std::string_view lock_directory, std::string_view path) {
   HeldLock& held = HeldLocks()[key_];
   if (held.guards++ > 0) {
     held_ = held.lock != nullptr;
+    refused_ = held.refused;
     return;
   }
   Outcome taken =
       key_.empty() ? Outcome::kFailed : CurrentBackend().Lock(key_, real, LockWaitMs(), &held.lock);
   held_ = taken == Outcome::kOk && held.lock != nullptr;
+  refused_ = held.refused = taken == Outcome::kExists;
   if (!held_ && notice != nullptr) {
-    notice(path, taken == Outcome::kExists ? Unguarded::kBusy : Unguarded::kNoLockFile);
+    notice(path, refused_ ? LockProblem::kBusy : LockProblem::kNoLockFile);
   }
 }
 
@@ -124,6 +127,6 @@ NameLocks::NameLocks(std::string_view lock_directory, std::string_view bare_name
 
 NameLocks::~NameLocks() = default;
 
-void SetUnguardedNotice(UnguardedNotice new_notice) { notice = new_notice; }
+void SetLockNotice(LockNotice new_notice) { notice = new_notice; }
 
 }  // namespace platform

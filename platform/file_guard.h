@@ -14,8 +14,8 @@
 namespace platform {
 
 // How long a guard waits for a lock that another process holds, in milliseconds, unless the
-// variable KYT_LOCK_WAIT_MS says otherwise.
-inline constexpr int kLockWaitMs = 10000;
+// variable KYT_LOCK_WAIT_MS says otherwise: long enough that only a stuck holder outlasts it.
+inline constexpr int kLockWaitMs = 30000;
 
 // Holds the lock of the file at path (a Windows path) from construction to destruction. The
 // lock lies on a lock file in lock_directory (the system directory), named after the real
@@ -23,8 +23,11 @@ inline constexpr int kLockWaitMs = 10000;
 // and every process of ours that names the file, in any case, through links or another
 // drive, meets the same lock. The lock file is as writable as the file it guards. Re-entrant
 // within the process: a guard taken while another guard of the same file is alive passes
-// at once. When the lock cannot be had within the wait, or not at all, the operation goes
-// on unguarded and the notice (when one is set) hears of it once.
+// at once. When another process holds the lock for the whole wait, the guard is refused and
+// the operation changes nothing: going on would let the holder, once it resumes, undo what
+// this one wrote. When no lock can be had at all (no lock file can be made), the operation
+// goes on unguarded, as the family's programs always have. Either way the notice (when one
+// is set) hears of it once.
 class FileGuard {
  public:
   FileGuard(std::string_view lock_directory, std::string_view path);
@@ -34,22 +37,26 @@ class FileGuard {
 
   // False when the operation runs without the lock.
   bool held() const { return held_; }
+  // True when another process held the lock for the whole wait: the operation must then
+  // change nothing.
+  bool refused() const { return refused_; }
 
  private:
   std::string key_;
   bool held_ = false;
+  bool refused_ = false;
 };
 
-// Why a guard went on without its lock.
-enum class Unguarded {
-  kBusy,        // another process held the lock for the whole wait
-  kNoLockFile,  // the lock file could not be made or locked
+// Why a guard has no lock.
+enum class LockProblem {
+  kBusy,        // another process held the lock for the whole wait: nothing is changed
+  kNoLockFile,  // the lock file could not be made or locked: the change goes on unguarded
 };
 
-// Called with the file's path whenever a guard goes on without its lock. The library
-// itself reports nothing; a program that wants to tell its user sets this. nullptr unsets.
-using UnguardedNotice = void (*)(std::string_view path, Unguarded why);
-void SetUnguardedNotice(UnguardedNotice notice);
+// Called with the file's path whenever a guard has no lock. The library itself reports
+// nothing; a program that wants to tell its user sets this. nullptr unsets.
+using LockNotice = void (*)(std::string_view path, LockProblem why);
+void SetLockNotice(LockNotice notice);
 
 // The name, without directory, of the lock file of the file at path: "LCK.", the real file's
 // bare name in upper case (at most 64 characters of it), ".", a hash of the real file's host

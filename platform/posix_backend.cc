@@ -17,6 +17,7 @@
 
 #include "platform/backend.h"
 #include "platform/posix_file_shape.h"
+#include "platform/posix_lock_wait.h"
 
 namespace platform {
 namespace {
@@ -334,38 +335,18 @@ class PosixBackend : public Backend {
     return posix::ReadOnly(info, path);
   }
 
-  // The kernel's waiting lock call has no time limit, so the wait polls: short pauses at
-  // first, for the common short hold, growing to a few milliseconds.
   Outcome Lock(const std::string& path, const std::string& guarded, int timeout_ms,
                std::unique_ptr<FileLock>* lock) override {
     int fd = -1;
     Outcome opened = OpenLockFile(path, guarded, &fd);
     if (opened != Outcome::kOk) return opened;
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    timespec start;
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
-    long pause_us = 50;
-    for (;;) {
-      if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) {
-        *lock = std::make_unique<PosixFileLock>(fd);
-        return Outcome::kOk;
-      }
-      if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
-        ::close(fd);
-        return Outcome::kFailed;
-      }
-      timespec now;
-      ::clock_gettime(CLOCK_MONOTONIC, &now);
-      long waited_ms = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-      if (waited_ms >= timeout_ms) {
-        ::close(fd);
-        return Outcome::kExists;
-      }
-      ::usleep(static_cast<useconds_t>(pause_us));
-      if (pause_us < 4000) pause_us *= 2;
+    int error = posix::LockWithin(fd, timeout_ms);
+    if (error != 0) {
+      ::close(fd);
+      return error == EAGAIN ? Outcome::kExists : Outcome::kFailed;
     }
+    *lock = std::make_unique<PosixFileLock>(fd);
+    return Outcome::kOk;
   }
 
   std::optional<char> LastByte(const std::string& path) override {

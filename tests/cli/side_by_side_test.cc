@@ -121,16 +121,36 @@ TEST_F(SideBySideTest, EveryMessageIsTakenExactlyOnce) {
   EXPECT_EQ(box_.Read("c/Queue.POF"), "") << "nothing left";
 }
 
-TEST_F(SideBySideTest, KytSaysSoWhenItGoesOnWithoutTheLock) {
+// A holder that hangs past the wait keeps its lock: the waiter changes nothing, since the
+// holder, once it resumes, would finish its replace over whatever was written meanwhile.
+TEST_F(SideBySideTest, AChangeThatTheLockHeldOffIsNotMade) {
   box_.Write("c/Bank", "k=old\r\n");
+  box_.Write("c/q.POF", "---h\r\none\r\n");
   box_.SetEnv("KYT_LOCK_WAIT_MS", "100");
-  platform::FileGuard held("C:\\Temp", "C:\\Bank");  // a hung holder
-  ASSERT_TRUE(held.held());
-  sandbox::KytRun set = RunKyt(box_, {"set", "C:\\bank", "k", "new"});
-  EXPECT_EQ(set.status, 0);
-  EXPECT_NE(set.err.find("C:\\bank"), std::string::npos) << set.err;
-  EXPECT_NE(set.err.find("without it"), std::string::npos) << set.err;
-  EXPECT_EQ(box_.Read("c/Bank"), "k=new\r\n") << "the change is made all the same";
+  platform::FileGuard bank("C:\\Temp", "C:\\Bank");  // hung holders
+  platform::FileGuard queue("C:\\Temp", "C:\\q.POF");
+  ASSERT_TRUE(bank.held() && queue.held());
+  struct Case {
+    std::vector<std::string> args;
+    const char* path;
+  } cases[] = {
+      {{"set", "C:\\bank", "k", "new"}, "C:\\bank"},
+      {{"set", "C:\\bank", "added", "1"}, "C:\\bank"},
+      {{"remove", "C:\\Bank", "k"}, "C:\\Bank"},
+      {{"serial", "append", "C:\\Bank", "List", "v"}, "C:\\Bank"},
+      {{"entry", "write", "C:\\q.POF", "two"}, "C:\\q.POF"},
+      {{"entry", "take", "C:\\q.POF"}, "C:\\q.POF"},
+  };
+  for (const Case& c : cases) {
+    sandbox::KytRun run = RunKyt(box_, c.args);
+    EXPECT_EQ(run.status, 3) << c.args[0] << " " << c.args[1] << ": " << run.err;
+    EXPECT_NE(run.err.find(std::string("another process holds the lock of ") + c.path),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(box_.Read("c/Bank"), "k=old\r\n");
+  EXPECT_EQ(box_.Read("c/q.POF"), "---h\r\none\r\n");
 }
 
 }  // namespace

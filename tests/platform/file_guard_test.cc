@@ -22,8 +22,8 @@ constexpr std::string_view kBank = "C:\\Work\\Bank";
 
 // What the last notice said, for the test's one thread.
 std::string noticed_path;
-Unguarded noticed_why;
-void Remember(std::string_view path, Unguarded why) {
+LockProblem noticed_why;
+void Remember(std::string_view path, LockProblem why) {
   noticed_path = path;
   noticed_why = why;
 }
@@ -33,9 +33,9 @@ class FileGuardTest : public ::testing::Test {
   void SetUp() override {
     box_.MakeDirectory("c/Work");
     noticed_path.clear();
-    SetUnguardedNotice(Remember);
+    SetLockNotice(Remember);
   }
-  void TearDown() override { SetUnguardedNotice(nullptr); }
+  void TearDown() override { SetLockNotice(nullptr); }
 
   // A child process that takes the guard of kBank, says so in a file and holds it until it
   // is killed.
@@ -62,17 +62,20 @@ class FileGuardTest : public ::testing::Test {
   sandbox::Sandbox box_;
 };
 
-TEST_F(FileGuardTest, AnotherProcessWaitsAtMostTheWaitThenGoesOnUnguarded) {
+TEST_F(FileGuardTest, AnotherProcessWaitsAtMostTheWaitThenIsRefused) {
   pid_t holder = StartHolder();
   box_.SetEnv("KYT_LOCK_WAIT_MS", "150");
   auto start = std::chrono::steady_clock::now();
   {
     FileGuard guard(kLockDirectory, kBank);
     EXPECT_FALSE(guard.held());
+    EXPECT_TRUE(guard.refused());
+    FileGuard nested(kLockDirectory, kBank);
+    EXPECT_TRUE(nested.refused()) << "an operation within the refused one is refused too";
   }
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
   EXPECT_EQ(noticed_path, kBank);
-  EXPECT_EQ(noticed_why, Unguarded::kBusy);
+  EXPECT_EQ(noticed_why, LockProblem::kBusy);
   Kill(holder);
 }
 
@@ -93,6 +96,7 @@ TEST_F(FileGuardTest, AWaiterGetsTheLockOnceItIsReleased) {
   });
   FileGuard guard(kLockDirectory, kBank);
   EXPECT_TRUE(guard.held());
+  EXPECT_FALSE(guard.refused());
   release.join();
 }
 
@@ -149,7 +153,7 @@ TEST_F(FileGuardTest, WhatOthersPlantAtTheLockNameIsNeverFollowed) {
     FileGuard guard(kLockDirectory, kBank);
     EXPECT_FALSE(guard.held());
   }
-  EXPECT_EQ(noticed_why, Unguarded::kNoLockFile);
+  EXPECT_EQ(noticed_why, LockProblem::kNoLockFile);
   EXPECT_FALSE(box_.Exists("c/victim")) << "the link's target is never made";
   {
     NameLocks locks(kLockDirectory, "Bank");
@@ -203,7 +207,7 @@ TEST_F(FileGuardTest, RootMakesTheLockFileForTheFilesOwner) {
 TEST_F(FileGuardTest, NoLockDirectoryMeansUnguardedAndSaysWhy) {
   FileGuard guard("C:\\Missing", kBank);
   EXPECT_FALSE(guard.held());
-  EXPECT_EQ(noticed_why, Unguarded::kNoLockFile);
+  EXPECT_EQ(noticed_why, LockProblem::kNoLockFile);
 }
 
 }  // namespace
