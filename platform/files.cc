@@ -250,6 +250,14 @@ bool Open(int number, std::string_view path, OpenMode mode) {
   return true;
 }
 
+bool OpenReader(int number, std::unique_ptr<ReadableFile> reader) {
+  if (number < 1 || Find(number) != nullptr || !reader) return false;
+  OpenFile file;
+  file.reader = std::move(reader);
+  Table().emplace(number, std::move(file));
+  return true;
+}
+
 CreateResult CreateNew(int number, std::string_view path) {
   if (number < 1 || Find(number) != nullptr || path.empty()) return CreateResult::kFailed;
   std::optional<std::string> host = HostPath(path);
