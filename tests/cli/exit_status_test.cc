@@ -235,9 +235,30 @@ TEST_F(ExitStatusTest, RefusesKeysValuesAndTextsThatWouldNotReadBack) {
        "",
        "kyt: TEXT "},
       {"send text header", {"send", "a", "b", "hi\r\n---"}, 2, "", "kyt: TEXT "},
-      {"send source header", {"send", "a\n---", "b", "hi"}, 2, "", "kyt: SOURCE "},
-      {"send destination header", {"send", "a", "b\n---", "hi"}, 2, "", "kyt: DESTINATION "},
       {"shell argument header", {"shell", "1", "--arg", "x\n---"}, 2, "", "kyt: A "},
+      // An address shares its line with the message's words: a line break in it would let
+      // it write lines of the message of its own.
+      {"send source forging a line",
+       {"send", "10.1.2.3\r\nSENDTO [Admin] rm", "b", "hi"},
+       2,
+       "",
+       "kyt: SOURCE must not hold a line break (CR or LF): what follows it would be read as a "
+       "line of the message (see 'kyt send --help')\n"},
+      {"send source with LF", {"send", "a\n---", "b", "hi"}, 2, "", "kyt: SOURCE must not hold a "},
+      {"send source with CR", {"send", "a\rb", "b", "hi"}, 2, "", "kyt: SOURCE must not hold a "},
+      {"send destination with LF",
+       {"send", "a", "b]\nDO x", "hi"},
+       2,
+       "",
+       "kyt: DESTINATION must not hold a "},
+      {"send destination with CR", {"send", "a", "b\r", "hi"}, 2, "", "kyt: DESTINATION must "},
+      {"shell source with CR LF",
+       {"shell", "4", "--source", "a\r\nb"},
+       2,
+       "",
+       "kyt: S must not hold a line break (CR or LF): what follows it would be read as a line "
+       "of the message (see 'kyt shell --help')\n"},
+      {"shell source with LF", {"shell", "8", "--echo", "e", "--source", "\n"}, 2, "", "kyt: S "},
   };
   for (const Case& c : cases) Check(c);
   EXPECT_EQ(box_.Read("c/Data/Team"), kTeamBytes);
