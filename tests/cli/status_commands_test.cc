@@ -1,6 +1,7 @@
 // kyt status: the window's start order, then the registry's operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -39,6 +40,22 @@ TEST_F(StatusCommandsTest, FirstCommandRecordsTheStatusDatabanksPlace) {
   EXPECT_EQ(Kyt({"status", "running", "Pathwarden"}), "no\n");
   EXPECT_EQ(box_.Read("c/FileLoc"), "STATUS=C:\\Temp\\STATUS\r\n");
   EXPECT_FALSE(box_.Exists("c/Temp/STATUS"));
+}
+
+// A relative KYT is taken against kyt's own directory, and the place recorded in the shared
+// C:\FileLoc is absolute, so that it names the same status databank for every program.
+TEST_F(StatusCommandsTest, ARelativeKytIsRecordedAsAnAbsolutePlace) {
+  box_.MakeDirectory(sandbox::InKytDirectory("relsys"));
+  box_.SetEnv("KYT", "relsys");
+  EXPECT_EQ(Kyt({"status", "set", "Editor", "ID", "v2"}), "");
+#ifdef _WIN32
+  std::string place = "C:\\work\\relsys\\STATUS";
+#else
+  std::string place = "Z:" + box_.Host(sandbox::InKytDirectory("relsys/STATUS"));
+  std::replace(place.begin(), place.end(), '/', '\\');
+#endif
+  EXPECT_EQ(box_.Read("c/FileLoc"), "STATUS=" + place + "\r\n");
+  EXPECT_EQ(box_.Read(sandbox::InKytDirectory("relsys/STATUS")), "Editor ID=v2\r\n");
 }
 
 TEST_F(StatusCommandsTest, SetGetAndList) {
