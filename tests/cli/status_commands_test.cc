@@ -33,6 +33,16 @@ class StatusCommandsTest : public ::testing::Test {
     return result.out;
   }
 
+  // Runs kyt status launch and then ensure for the application Tool, and expects each to
+  // start nothing and say line.
+  void ExpectLaunchRefused(const std::string& line) {
+    for (const char* command : {"launch", "ensure"}) {
+      sandbox::KytRun run = RunKyt(box_, {"status", command, "Tool"});
+      EXPECT_EQ(run.status, 3) << command;
+      EXPECT_EQ(run.err, line) << command;
+    }
+  }
+
   sandbox::Sandbox box_;
 };
 
@@ -154,14 +164,10 @@ TEST_F(StatusCommandsTest, LaunchRefusesAStatusDatabankThatAnotherUserOwns) {
   std::string status = box_.Host("c/Shared/STATUS");
   ASSERT_EQ(::chmod(box_.Host("c/Shared").c_str(), 01777), 0);
   ASSERT_EQ(::chown(status.c_str(), 65534, 65534), 0);
-  for (const char* command : {"launch", "ensure"}) {
-    sandbox::KytRun run = RunKyt(box_, {"status", command, "Tool"});
-    EXPECT_EQ(run.status, 3) << command;
-    EXPECT_EQ(run.err,
-              "kyt: Tool not started: the status databank C:\\Shared\\STATUS is not to be "
-              "trusted: " +
-                  status + " belongs to user 65534, not to you or root\n");
-  }
+  ExpectLaunchRefused(
+      "kyt: Tool not started: the status databank C:\\Shared\\STATUS is not to be "
+      "trusted: " +
+      status + " belongs to user 65534, not to you or root\n");
   EXPECT_FALSE(box_.Exists("c/Apps/ran"));
   ASSERT_EQ(::chown(status.c_str(), ::geteuid(), ::getegid()), 0);
   EXPECT_EQ(Kyt({"status", "launch", "Tool"}), "");
@@ -190,14 +196,10 @@ TEST_F(StatusCommandsTest, LaunchRefusesAStatusDatabankBelowAFolderThatAnotherUs
   box_.Write("c/Shared/Team/STATUS", "Tool path=C:\\Apps\\tool.EXE\r\nTool running=No\r\n");
   ASSERT_EQ(::chmod(box_.Host("c/Shared/Team").c_str(), 0755), 0);
   ASSERT_EQ(::chmod(box_.Host("c/Shared").c_str(), 0777), 0);
-  for (const char* command : {"launch", "ensure"}) {
-    sandbox::KytRun run = RunKyt(box_, {"status", command, "Tool"});
-    EXPECT_EQ(run.status, 3) << command;
-    EXPECT_EQ(run.err,
-              "kyt: Tool not started: the status databank C:\\Shared\\Team\\STATUS is not to be "
-              "trusted: the folder " +
-                  box_.Host("c/Shared") + " can be written by every user and is not sticky\n");
-  }
+  ExpectLaunchRefused(
+      "kyt: Tool not started: the status databank C:\\Shared\\Team\\STATUS is not to be "
+      "trusted: the folder " +
+      box_.Host("c/Shared") + " can be written by every user and is not sticky\n");
   LetAStartedProgramRun();
   EXPECT_FALSE(box_.Exists("c/Apps/ran"));
 }
@@ -273,12 +275,8 @@ TEST_F(StatusCommandsTest, LaunchRefusesAProgramThatAnotherUserCanWrite) {
   std::string program = box_.Host("c/Apps/tool");
   ASSERT_EQ(::chown(program.c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
-  for (const char* command : {"launch", "ensure"}) {
-    sandbox::KytRun run = RunKyt(box_, {"status", command, "Tool"});
-    EXPECT_EQ(run.status, 3) << command;
-    EXPECT_EQ(run.err, "kyt: Tool not started: the program C:\\Apps\\tool is not to be trusted: " +
-                           program + " belongs to user 65534, not to you or root\n");
-  }
+  ExpectLaunchRefused("kyt: Tool not started: the program C:\\Apps\\tool is not to be trusted: " +
+                      program + " belongs to user 65534, not to you or root\n");
   LetAStartedProgramRun();
   EXPECT_FALSE(box_.Exists("c/Apps/ran"));
 }
