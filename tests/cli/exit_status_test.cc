@@ -18,8 +18,10 @@ using sandbox::RunKyt;
 // The recorded "editor.EXE" is the file itself on Windows; elsewhere its build without ending.
 #ifdef _WIN32
 constexpr const char* kEditorFile = "c/Apps/editor.EXE";
+constexpr const char* kPlainFile = "c/Apps/plain.EXE";
 #else
 constexpr const char* kEditorFile = "c/Apps/editor";
+constexpr const char* kPlainFile = "c/Apps/plain";
 #endif
 
 constexpr const char* kTeamBytes = "Member1=Ann\r\nMember2=Bob\r\nNote=x\r\n";
@@ -45,8 +47,9 @@ class ExitStatusTest : public ::testing::Test {
     box_.Write("c/FileLoc", "STATUS=C:\\Temp\\STATUS\r\nKYTC PO Input=C:\\Data\\po.POF\r\n");
     box_.Write("c/Temp/STATUS",
                "Editor running=Yes\r\nEditor path=C:\\Apps\\editor.EXE\r\nEditor ID=v2\r\n"
-               "Gone path=C:\\Apps\\gone.EXE\r\n");
+               "Gone path=C:\\Apps\\gone.EXE\r\nPlain path=C:\\Apps\\plain.EXE\r\n");
     sandbox::InstallMarkerProgram(box_, kEditorFile);
+    box_.Write(kPlainFile, "no program\r\n");  // a file that the system cannot start
   }
 
   void Check(const Case& c) {
@@ -149,6 +152,11 @@ TEST_F(ExitStatusTest, Changes) {
        3,
        "",
        "kyt: Nobody has no program to start (no path recorded)\n"},
+      {"status launch, a file that is no program",
+       {"status", "launch", "Plain"},
+       3,
+       "",
+       "kyt: Plain could not be started from C:\\Apps\\plain"},
       {"status ensure, runs", {"status", "ensure", "Editor"}, 0, "", ""},
       {"status ensure, no program", {"status", "ensure", "Gone"}, 3, "", "kyt: Gone has no "},
       {"status launch", {"status", "launch", "Editor", "0"}, 0, "", ""},
