@@ -52,6 +52,13 @@ std::string ValueProblem(std::string_view value, std::string_view what) {
   return std::string(what) + " must not hold a line break";
 }
 
+std::string AddressProblem(std::string_view address, std::string_view what) {
+  if (Data::StorableValue(address)) return "";
+  return std::string(what) +
+         " must not hold a line break (CR or LF): what follows it would be read as a line of "
+         "the message";
+}
+
 std::string TextProblem(std::string_view text, bool first_line_counts, std::string_view what) {
   // Lines end at LF, with or without CR before it, as every reader of entry files reads them.
   std::size_t start = 0;

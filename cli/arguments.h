@@ -38,6 +38,11 @@ std::string KeyProblem(std::string_view key, std::string_view what = "KEY");
 // break.
 std::string ValueProblem(std::string_view value, std::string_view what = "VALUE");
 
+// The problem with a message's address (its SOURCE or DESTINATION), which the message holds
+// within one of its lines: "" when it has no CR or LF, else that it has, since what follows
+// one would be read as a line of the message of its own.
+std::string AddressProblem(std::string_view address, std::string_view what);
+
 // The problem with a text that goes into an entry file: "" when none of its lines would
 // read as an entry's header line (one that begins with "---"); the first line counts only
 // when first_line_counts, since the library puts words in front of it otherwise.

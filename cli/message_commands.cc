@@ -36,8 +36,8 @@ int PostAndCheck(Send send) {
 
 int RunSend(const Invocation& in) {
   std::string text = TextArgument(in.args[2]);
-  std::string problem = TextProblem(in.args[0], false, "SOURCE");
-  if (problem.empty()) problem = TextProblem(in.args[1], false, "DESTINATION");
+  std::string problem = AddressProblem(in.args[0], "SOURCE");
+  if (problem.empty()) problem = AddressProblem(in.args[1], "DESTINATION");
   if (problem.empty()) problem = TextProblem(text, false);
   if (!problem.empty()) return UsageError(problem, in.name);
   return PostAndCheck([&] { IO::SendMessage(in.args[0], in.args[1], text); });
@@ -62,7 +62,7 @@ int RunShell(const Invocation& in) {
   if (!number) return kUsageError;
   std::string problem = TextProblem(in.Value("--arg"), false, "A");
   if (problem.empty()) problem = TextProblem(in.Value("--echo"), false, "E");
-  if (problem.empty()) problem = TextProblem(in.Value("--source"), false, "S");
+  if (problem.empty()) problem = AddressProblem(in.Value("--source"), "S");
   if (!problem.empty()) return UsageError(problem, in.name);
   return PostAndCheck([&] {
     IO::SendShellCommand(in.Value("--echo"), in.Value("--source"), *number, in.Value("--arg"));
@@ -84,8 +84,9 @@ std::vector<Command> MessageCommands() {
        RunSend,
        Effect::kChange,
        "The PO input file is the one that C:\\FileLoc names under \"KYTC PO Input\". A TEXT "
-       "of - is standard input. No line after the first of SOURCE, DESTINATION or TEXT may "
-       "begin with \"---\": readers take such a line for the header of the next entry."},
+       "of - is standard input. SOURCE and DESTINATION hold no line break (CR or LF), and no "
+       "line after the first of TEXT may begin with \"---\": readers take such a line for "
+       "the header of the next entry."},
       {{"receive"},
        "NAME KIND",
        "print the next message exactly",
@@ -108,8 +109,9 @@ std::vector<Command> MessageCommands() {
        {{"--arg", true, "A"}, {"--echo", true, "E"}, {"--source", true, "S"}},
        RunShell,
        Effect::kChange,
-       "--arg goes with numbers 1, 5, 6, 7 and 9, --echo with 8; --source is the sender. No "
-       "line after the first of these may begin with \"---\"."},
+       "--arg goes with numbers 1, 5, 6, 7 and 9, --echo with 8; --source is the sender and "
+       "holds no line break (CR or LF). No line after the first of the others may begin "
+       "with \"---\"."},
   };
 }
 

@@ -7,7 +7,6 @@
 #include "cli/probe.h"
 #include "data/databank.h"
 #include "data/entry_line.h"
-#include "platform/process.h"
 #include "platform/text.h"
 #include "status/status.h"
 
@@ -116,23 +115,38 @@ std::optional<std::int32_t> StyleOf(const Invocation& in) {
   return NumberArgument(in.args[1], "STYLE", 0, 6, in.name);
 }
 
-// Launches the application when its recorded path names a program and the status databank
-// may be trusted to name it; the library reports nothing, so kyt looks first.
+// Launches the application and says in one line why nothing started: the library reports
+// nothing, so kyt calls the core that tells how the launch ended.
 int Launch(const std::string& name, std::int32_t style) {
-  std::string recorded = FirstValue(StatusPath(), name + " path").value_or("");
-  std::string refusal = recorded.empty() ? std::string() : STATUS::LaunchRefusal();
-  if (!refusal.empty()) {
-    std::fprintf(stderr, "kyt: %s not started: the status databank %s is not to be trusted: %s\n",
-                 name.c_str(), STATUS::StatusDatabank.c_str(), refusal.c_str());
-    return kUnreachable;
+  STATUS::LaunchOutcome outcome = STATUS::Launch(name, style);
+  const char* what = "";
+  std::string distrusted;
+  switch (outcome.result) {
+    case STATUS::LaunchResult::kStarted:
+      return kDone;
+    case STATUS::LaunchResult::kNoPath:
+      std::fprintf(stderr, "kyt: %s has no program to start (no path recorded)\n", name.c_str());
+      return kUnreachable;
+    case STATUS::LaunchResult::kNoProgram:
+      std::fprintf(stderr, "kyt: %s has no program to start at %s\n", name.c_str(),
+                   outcome.path.c_str());
+      return kUnreachable;
+    case STATUS::LaunchResult::kNotStarted:
+      std::fprintf(stderr, "kyt: %s could not be started from %s\n", name.c_str(),
+                   outcome.path.c_str());
+      return kUnreachable;
+    case STATUS::LaunchResult::kDatabankDistrusted:
+      what = "the status databank";
+      distrusted = STATUS::StatusDatabank;
+      break;
+    case STATUS::LaunchResult::kProgramDistrusted:
+      what = "the program";
+      distrusted = outcome.path;
+      break;
   }
-  if (!platform::ProgramFile(recorded)) {
-    std::fprintf(stderr, "kyt: %s has no program to start%s%s\n", name.c_str(),
-                 recorded.empty() ? " (no path recorded)" : " at ", recorded.c_str());
-    return kUnreachable;
-  }
-  STATUS::LaunchApplication(name, style);
-  return kDone;
+  std::fprintf(stderr, "kyt: %s not started: %s %s is not to be trusted: %s\n", name.c_str(), what,
+               distrusted.c_str(), outcome.reason.c_str());
+  return kUnreachable;
 }
 
 int RunLaunch(const Invocation& in) {
@@ -208,9 +222,10 @@ std::vector<Command> StatusCommands() {
        Effect::kChange,
        "STYLE is a window style from 0 to 6, 1 (normal) when left out; it matters only on "
        "Windows. Exit status 3 when the recorded path names no program, or when another user "
-       "could have written the status databank: on Linux it and its folder must belong to you "
-       "or root and be writable by nobody else (a sticky folder may be), unless "
-       "KYT_TRUST_GROUP=1 trusts the members of your groups as well."},
+       "could have written the status databank or the program: on Linux each of them and "
+       "every folder above it up to / must belong to you or root and be writable by nobody "
+       "else (a sticky folder may be), unless KYT_TRUST_GROUP=1 trusts the members of your "
+       "groups as well."},
       {{"status", "ensure"},
        "NAME [STYLE]",
        "launch the application unless it runs",

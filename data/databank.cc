@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "data/databank_guard.h"
-#include "data/databank_lines.h"
 #include "data/databank_trace.h"
 #include "data/entry_line.h"
 #include "data/swap_copy.h"
 #include "platform/environment.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -41,16 +41,41 @@ void TraceSetEntry(std::string_view name, std::string_view key, std::string_view
   if (replace_number == 1) WriteDatabankTrace(" Replace serial 1 Set");
 }
 
-// The value of the key's first line, read under number; nullopt when the key has no line.
-std::optional<std::string> FirstValue(int number, const std::string& path, std::string_view key) {
+// The value of the key's first line among the lines of the file open for reading under
+// number; nullopt when the key has no line or nothing is open under number.
+std::optional<std::string> FirstValueOf(int number, std::string_view key) {
   std::string_view wanted = platform::Trim(key);
   std::optional<std::string> value;
-  VisitLines(number, path, [&](std::string_view line) {
+  platform::ForEachLine(number, [&](std::string_view line) {
     if (!IsLineOfKey(line, wanted)) return true;
     value = std::string(SplitEntry(line)->value);
     return false;
   });
+  return value;
+}
+
+// The value of the key's first line, read under number; nullopt when the key has no line.
+std::optional<std::string> FirstValue(int number, const std::string& path, std::string_view key) {
+  std::optional<std::string> value;
+  if (platform::Open(number, path, platform::OpenMode::kRead)) value = FirstValueOf(number, key);
   platform::Close(number);
+  return value;
+}
+
+// True when a plain file with at least one byte is at path.
+bool HasContent(const std::string& path) {
+  std::optional<std::int64_t> length = platform::FileLength(path);
+  return length && *length > 0;
+}
+
+// What Query gives once it has opened the databank under number, or failed to: the first
+// value, after which number is closed, an empty key removed and the trace line written.
+std::string QueryOpened(std::string_view name, std::string_view key, int number) {
+  std::optional<std::string> first = FirstValueOf(number, key);
+  platform::Close(number);
+  std::string value = first.value_or(std::string());
+  if (first && value.empty()) RemoveEmptyKey(name, key);
+  if (DatabankTraceOn) TraceQuery(name, number, key, value);
   return value;
 }
 
@@ -114,15 +139,20 @@ std::string AllocateSwapPassing(std::string_view name, const std::vector<std::st
 
 std::string Query(std::string_view name, std::string_view key) {
   std::string path = DatabankPath(name);
-  std::optional<std::int64_t> length = platform::FileLength(path);
-  if (!length || *length == 0) return std::string();
-
+  if (!HasContent(path)) return std::string();
   int number = platform::FreeFile();
-  std::optional<std::string> first = FirstValue(number, path, key);
-  std::string value = first.value_or(std::string());
-  if (first && value.empty()) RemoveEmptyKey(name, key);
-  if (DatabankTraceOn) TraceQuery(name, number, key, value);
-  return value;
+  platform::Open(number, path, platform::OpenMode::kRead);
+  return QueryOpened(name, key, number);
+}
+
+std::string QueryTrusted(std::string_view name, std::string_view key, std::string* distrust) {
+  distrust->clear();
+  std::string path = DatabankPath(name);
+  if (!HasContent(path)) return std::string();
+  int number = platform::FreeFile();
+  *distrust = platform::OpenTrusted(number, path);
+  if (!distrust->empty()) return std::string();
+  return QueryOpened(name, key, number);
 }
 
 void SetEntry(std::string_view name, std::string_view key, std::string_view value) {

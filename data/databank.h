@@ -58,6 +58,12 @@ std::string AllocateSwap(std::string_view name);
 // a databank that cannot be read gives "" and is not changed.
 std::string Query(std::string_view name, std::string_view key);
 
+// The value as Query gives it, read only from a databank that may name the programs that
+// this process starts (platform::OpenTrusted), judged and read through one open file.
+// Otherwise "", with the reason in *distrust; *distrust is "" whenever the databank was
+// read, and when it is absent or empty (then "" as Query gives).
+std::string QueryTrusted(std::string_view name, std::string_view key, std::string* distrust);
+
 // Makes "key=value", written exactly as given, the key's only line and the last line of
 // the databank; an empty value removes the key. Lines without "=" are dropped whenever the
 // databank is rewritten. A new key in a databank of entries only is appended in place.

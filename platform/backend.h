@@ -177,6 +177,14 @@ class Backend {
   virtual Membership MembershipOf(std::uint32_t /*user*/, std::uint32_t /*group*/) {
     return Membership::kNone;
   }
+  // Opens the plain file at path for reading without following a link at its last name,
+  // and gives its ownership as the opened file itself tells it, so that what was judged is
+  // what is read. kNotFound when nothing is there; kFailed for a link, a directory or
+  // anything else that is not a plain file, and on a host that keeps no owners.
+  virtual Outcome OpenReadOwned(const std::string& /*path*/, Ownership* /*owner*/,
+                                std::unique_ptr<ReadableFile>* /*file*/) {
+    return Outcome::kFailed;
+  }
 };
 
 // Forwards every call to another backend, so that a test overrides only what it needs.
@@ -235,6 +243,10 @@ class BackendWrapper : public Backend {
   Account CurrentAccount() override { return target_->CurrentAccount(); }
   Membership MembershipOf(std::uint32_t user, std::uint32_t group) override {
     return target_->MembershipOf(user, group);
+  }
+  Outcome OpenReadOwned(const std::string& path, Ownership* owner,
+                        std::unique_ptr<ReadableFile>* file) override {
+    return target_->OpenReadOwned(path, owner, file);
   }
 
  protected:

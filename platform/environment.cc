@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/path_map.h"
+#include "platform/path_names.h"
 
 namespace platform {
 namespace {
@@ -30,6 +31,20 @@ std::string UsersOwnTemp() {
 }
 #endif
 
+// True for a path that counts from the current directory: no drive letter, no separator
+// in front.
+bool IsRelative(std::string_view path) {
+  return !path.empty() && !HasDriveLetter(path) && !IsPathSeparator(path.front());
+}
+
+// A relative directory, made absolute against the current directory and given in Windows
+// form: recorded where other programs read it (the status databank's place in C:\FileLoc),
+// it must name the same place for a program that runs elsewhere.
+std::string AbsoluteDirectory(const std::string& relative) {
+  std::optional<std::string> host = HostPath(relative);
+  return host ? WindowsPath(*host) : relative;
+}
+
 }  // namespace
 
 std::string Environ(std::string_view name) {
@@ -43,6 +58,7 @@ std::string Environ(std::string_view name) {
     if (value.empty()) return UsersOwnTemp();
   }
 #endif
+  if (IsRelative(value)) return AbsoluteDirectory(value);
   if (NeedsWindowsForm(value)) return WindowsPath(value);
   return value;
 }

@@ -279,6 +279,14 @@ bool Open(int number, std::string_view path, OpenMode mode) {
   return OpenAs(number, path, mode, {});
 }
 
+bool OpenReader(int number, std::unique_ptr<ReadableFile> reader) {
+  if (number < 1 || Find(number) != nullptr || !reader) return false;
+  OpenFile file;
+  file.reader = std::move(reader);
+  Table().emplace(number, std::move(file));
+  return true;
+}
+
 bool OpenAppendLike(int number, std::string_view path, std::string_view model) {
   return OpenAs(number, path, OpenMode::kAppend, model);
 }

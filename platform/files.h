@@ -8,12 +8,15 @@
 #define PLATFORM_FILES_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+class ReadableFile;
 
 enum class OpenMode {
   kRead,    // fails when the file is absent
@@ -30,6 +33,10 @@ int FreeFile();
 // Opens the file at path under number. Fails for a number in use, an empty path, a
 // directory, a drive that is not available, and a missing file when reading.
 bool Open(int number, std::string_view path, OpenMode mode);
+
+// Holds a file that the backend has opened for reading under number, to be read as Open
+// would have it. Fails, dropping reader, for a number in use or no reader.
+bool OpenReader(int number, std::unique_ptr<ReadableFile> reader);
 
 // Creates a new file at path and opens it for writing under number. kNameTaken when a file
 // of that name exists already, so that two writers never share one file.

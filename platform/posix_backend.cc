@@ -109,6 +109,11 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+Ownership OwnershipFrom(const struct stat& info) {
+  return Ownership{info.st_uid, info.st_gid, static_cast<std::uint32_t>(info.st_mode & 07777),
+                   S_ISLNK(info.st_mode)};
+}
+
 // Runs one of the reentrant account lookups (getpwuid_r, getgrgid_r) with a buffer that
 // grows until the record fits; false when there is no such record.
 template <typename Record, typename Lookup>
@@ -429,8 +434,7 @@ class PosixBackend : public Backend {
   std::optional<Ownership> OwnershipOf(const std::string& path) override {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
-    return Ownership{info.st_uid, info.st_gid, static_cast<std::uint32_t>(info.st_mode & 07777),
-                     S_ISLNK(info.st_mode)};
+    return OwnershipFrom(info);
   }
 
   std::optional<std::string> RealPath(const std::string& path) override {
@@ -439,6 +443,22 @@ class PosixBackend : public Backend {
     std::string result(resolved);
     std::free(resolved);
     return result;
+  }
+
+  // O_NONBLOCK keeps a FIFO planted at the name from holding the open; a plain file reads
+  // the same either way.
+  Outcome OpenReadOwned(const std::string& path, Ownership* owner,
+                        std::unique_ptr<ReadableFile>* file) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? Outcome::kNotFound : Outcome::kFailed;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return Outcome::kFailed;
+    }
+    *owner = OwnershipFrom(info);
+    *file = std::make_unique<PosixReadableFile>(fd);
+    return Outcome::kOk;
   }
 
   Account CurrentAccount() override {

@@ -1,5 +1,7 @@
 #include "status/status.h"
 
+#include <optional>
+
 #include "data/databank.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -65,11 +67,22 @@ bool IsRunning(std::string_view name) {
 
 std::string LaunchRefusal() { return platform::DistrustReason(Data::DatabankPath(StatusDatabank)); }
 
-void LaunchApplication(std::string_view name, int style) {
-  // Judged before the path is read: once the file has passed, only its owner can change it.
-  if (!LaunchRefusal().empty()) return;
-  platform::StartProgram(GetApplicationPath(name), style);
+LaunchOutcome Launch(std::string_view name, int style) {
+  std::string reason;
+  std::string recorded = Data::QueryTrusted(StatusDatabank, KeyOf(name, kPath), &reason);
+  if (!reason.empty()) return {LaunchResult::kDatabankDistrusted, std::string(), reason};
+  if (recorded.empty()) return {LaunchResult::kNoPath, std::string(), std::string()};
+  std::optional<std::string> program = platform::ProgramFile(recorded);
+  if (!program) return {LaunchResult::kNoProgram, recorded, std::string()};
+  // Once the program and its folders have passed, only their owners can change what the
+  // path leads to, so the file judged is the file started.
+  reason = platform::DistrustReason(*program);
+  if (!reason.empty()) return {LaunchResult::kProgramDistrusted, *program, reason};
+  bool started = platform::StartProgram(*program, style);
+  return {started ? LaunchResult::kStarted : LaunchResult::kNotStarted, *program, std::string()};
 }
+
+void LaunchApplication(std::string_view name, int style) { Launch(name, style); }
 
 void EnsureRunning(std::string_view name, int style) {
   if (!IsRunning(name)) LaunchApplication(name, style);

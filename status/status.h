@@ -41,8 +41,32 @@ bool IsRunning(std::string_view name);
 // it must be a file that no other user could have written (platform::DistrustReason).
 std::string LaunchRefusal();
 
-// Starts the program at the application's recorded path with the window style; an empty or
-// wrong path starts nothing, and neither does any path while LaunchRefusal gives a reason.
+// How a launch ended.
+enum class LaunchResult {
+  kStarted,
+  kNoPath,              // the status databank records no path for the application
+  kNoProgram,           // no plain file is at the recorded path
+  kDatabankDistrusted,  // another user could have written the status databank
+  kProgramDistrusted,   // another user could have written the program
+  kNotStarted,          // the system did not start the program
+};
+
+struct LaunchOutcome {
+  LaunchResult result = LaunchResult::kNoPath;
+  // The recorded path (kNoProgram), or the program file that was judged and started.
+  std::string path;
+  std::string reason;  // why it is distrusted, for the two kinds of distrust
+};
+
+// Starts the program at the application's recorded path with the window style, and says how
+// that ended. The path is read only from a status databank that no other user could have
+// written, judged on the open file that is then read (Data::QueryTrusted), and the program
+// (the file that platform::ProgramFile finds for the path) is started only when no other
+// user could have written it either (platform::DistrustReason).
+LaunchOutcome Launch(std::string_view name, int style);
+
+// Launch without its outcome: an empty or wrong path starts nothing, nor does an untrusted
+// status databank or program.
 void LaunchApplication(std::string_view name, int style);
 
 // Launches the application unless IsRunning says it runs.

@@ -18,8 +18,10 @@ using sandbox::RunKyt;
 // The recorded "editor.EXE" is the file itself on Windows; elsewhere its build without ending.
 #ifdef _WIN32
 constexpr const char* kEditorFile = "c/Apps/editor.EXE";
+constexpr const char* kPlainFile = "c/Apps/plain.EXE";
 #else
 constexpr const char* kEditorFile = "c/Apps/editor";
+constexpr const char* kPlainFile = "c/Apps/plain";
 #endif
 
 constexpr const char* kTeamBytes = "Member1=Ann\r\nMember2=Bob\r\nNote=x\r\n";
@@ -45,8 +47,9 @@ class ExitStatusTest : public ::testing::Test {
     box_.Write("c/FileLoc", "STATUS=C:\\Temp\\STATUS\r\nKYTC PO Input=C:\\Data\\po.POF\r\n");
     box_.Write("c/Temp/STATUS",
                "Editor running=Yes\r\nEditor path=C:\\Apps\\editor.EXE\r\nEditor ID=v2\r\n"
-               "Gone path=C:\\Apps\\gone.EXE\r\n");
+               "Gone path=C:\\Apps\\gone.EXE\r\nPlain path=C:\\Apps\\plain.EXE\r\n");
     sandbox::InstallMarkerProgram(box_, kEditorFile);
+    box_.Write(kPlainFile, "no program\r\n");  // a file that the system cannot start
   }
 
   void Check(const Case& c) {
@@ -149,6 +152,11 @@ TEST_F(ExitStatusTest, Changes) {
        3,
        "",
        "kyt: Nobody has no program to start (no path recorded)\n"},
+      {"status launch, a file that is no program",
+       {"status", "launch", "Plain"},
+       3,
+       "",
+       "kyt: Plain could not be started from C:\\Apps\\plain"},
       {"status ensure, runs", {"status", "ensure", "Editor"}, 0, "", ""},
       {"status ensure, no program", {"status", "ensure", "Gone"}, 3, "", "kyt: Gone has no "},
       {"status launch", {"status", "launch", "Editor", "0"}, 0, "", ""},
@@ -235,9 +243,30 @@ TEST_F(ExitStatusTest, RefusesKeysValuesAndTextsThatWouldNotReadBack) {
        "",
        "kyt: TEXT "},
       {"send text header", {"send", "a", "b", "hi\r\n---"}, 2, "", "kyt: TEXT "},
-      {"send source header", {"send", "a\n---", "b", "hi"}, 2, "", "kyt: SOURCE "},
-      {"send destination header", {"send", "a", "b\n---", "hi"}, 2, "", "kyt: DESTINATION "},
       {"shell argument header", {"shell", "1", "--arg", "x\n---"}, 2, "", "kyt: A "},
+      // An address shares its line with the message's words: a line break in it would let
+      // it write lines of the message of its own.
+      {"send source forging a line",
+       {"send", "10.1.2.3\r\nSENDTO [Admin] rm", "b", "hi"},
+       2,
+       "",
+       "kyt: SOURCE must not hold a line break (CR or LF): what follows it would be read as a "
+       "line of the message (see 'kyt send --help')\n"},
+      {"send source with LF", {"send", "a\n---", "b", "hi"}, 2, "", "kyt: SOURCE must not hold a "},
+      {"send source with CR", {"send", "a\rb", "b", "hi"}, 2, "", "kyt: SOURCE must not hold a "},
+      {"send destination with LF",
+       {"send", "a", "b]\nDO x", "hi"},
+       2,
+       "",
+       "kyt: DESTINATION must not hold a "},
+      {"send destination with CR", {"send", "a", "b\r", "hi"}, 2, "", "kyt: DESTINATION must "},
+      {"shell source with CR LF",
+       {"shell", "4", "--source", "a\r\nb"},
+       2,
+       "",
+       "kyt: S must not hold a line break (CR or LF): what follows it would be read as a line "
+       "of the message (see 'kyt shell --help')\n"},
+      {"shell source with LF", {"shell", "8", "--echo", "e", "--source", "\n"}, 2, "", "kyt: S "},
   };
   for (const Case& c : cases) Check(c);
   EXPECT_EQ(box_.Read("c/Data/Team"), kTeamBytes);

@@ -99,16 +99,46 @@ TEST_F(DatabankTest, QueryReadsTheTrimmedValueOfTheFirstLineOfTheKey) {
     Given(c.bytes);
     EXPECT_EQ(Query(kBank, c.key), c.value) << c.bytes;
     EXPECT_EQ(Bank(), c.bytes) << "a query that finds a value changes nothing";
+    std::string distrust = "unset";
+    EXPECT_EQ(QueryTrusted(kBank, c.key, &distrust), c.value) << c.bytes;
+    EXPECT_EQ(distrust, "") << c.bytes;
   }
 }
 
 TEST_F(DatabankTest, QueryOfAnEmptyValueRemovesEveryLineOfTheKey) {
-  for (const char* empty : {"k=\r\n", "k=   \r\n"}) {
-    Given(std::string("a=1\r\n") + empty + "junk\r\nK=later\r\nb=2\r\n");
-    EXPECT_EQ(Query(kBank, "k"), "");
-    EXPECT_EQ(Bank(), "a=1\r\njunk\r\nb=2\r\n");
+  std::string distrust;
+  const std::function<std::string()> queries[] = {
+      [] { return Query(kBank, "k"); }, [&] { return QueryTrusted(kBank, "k", &distrust); }};
+  for (const auto& query : queries) {
+    for (const char* empty : {"k=\r\n", "k=   \r\n"}) {
+      Given(std::string("a=1\r\n") + empty + "junk\r\nK=later\r\nb=2\r\n");
+      EXPECT_EQ(query(), "");
+      EXPECT_EQ(Bank(), "a=1\r\njunk\r\nb=2\r\n");
+    }
   }
 }
+
+#ifndef _WIN32
+// A databank that another user could have written is not read at all, so nothing is removed
+// either; its absence is no distrust.
+TEST_F(DatabankTest, QueryTrustedReadsNothingThatAnotherUserCouldHaveWritten) {
+  Given("k=\r\np=C:\\Apps\\Ed.EXE\r\n");
+  ASSERT_EQ(::chmod(sandbox_.Host("c/Data").c_str(), 0777), 0);
+  for (const char* key : {"p", "k"}) {
+    std::string distrust;
+    EXPECT_EQ(QueryTrusted(kBank, key, &distrust), "") << key;
+    EXPECT_EQ(distrust, "the folder " + sandbox_.Host("c/Data") +
+                            " can be written by every user and is not sticky")
+        << key;
+  }
+  EXPECT_EQ(Bank(), "k=\r\np=C:\\Apps\\Ed.EXE\r\n");
+  Given(std::nullopt);
+  std::string distrust = "unset";
+  EXPECT_EQ(QueryTrusted(kBank, "p", &distrust), "");
+  EXPECT_EQ(distrust, "");
+  ::chmod(sandbox_.Host("c/Data").c_str(), 0755);
+}
+#endif
 
 TEST_F(DatabankTest, QueryOfAnAbsentOrEmptyDatabankCreatesNothing) {
   Given(std::nullopt);

@@ -28,6 +28,30 @@ TEST(EnvironmentTest, SystemDirectoryIsKytThenTempThenTmpThenProgramDirectory) {
 #endif
 }
 
+// A relative directory variable would name another place for every program that runs in
+// another directory: it is made absolute against the current directory, in Windows form.
+TEST(EnvironmentTest, RelativeDirectoryVariablesBecomeAbsolute) {
+  sandbox::Sandbox box;
+  box.MakeDirectory("c/cwd");
+  box.backend().current_directory = box.Host("c/cwd");
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* seen;
+  } cases[] = {
+      {"KYT", "relsys", "C:\\cwd\\relsys"}, {"KYT", "rel\\sys\\", "C:\\cwd\\rel\\sys"},
+      {"TEMP", "..\\up", "C:\\up"},         {"TMP", ".", "C:\\cwd"},
+      {"KYT", "C:\\Kyt\\", "C:\\Kyt\\"},    {"KYT", "C:rel", "C:rel"},
+      {"TMP", "\\Rooted", "\\Rooted"},      {"OTHER", "relsys", "relsys"},
+  };
+  for (const Case& c : cases) {
+    box.SetEnv(c.name, c.value);
+    EXPECT_EQ(Environ(c.name), c.seen) << c.name << "=" << c.value;
+  }
+  box.SetEnv("KYT", "relsys");
+  EXPECT_EQ(SystemDirectory(), "C:\\cwd\\relsys");
+}
+
 TEST(EnvironmentTest, ExecutableNameLosesItsExtension) {
   sandbox::Sandbox box;
 #ifdef _WIN32

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "data/databank.h"
 #include "tests/support/faulty_backend.h"
@@ -149,7 +154,7 @@ TEST_F(StatusTest, LaunchStartsTheRecordedPathAndEnsureOnlyWhenNotRunning) {
 }
 
 #ifndef _WIN32
-// Makes one file appear to belong to another user.
+// Makes one file appear to belong to another user, looked at or opened.
 class ForeignFile : public platform::BackendWrapper {
  public:
   ForeignFile(platform::Backend* target, std::string path)
@@ -158,6 +163,12 @@ class ForeignFile : public platform::BackendWrapper {
     std::optional<platform::Ownership> owner = target()->OwnershipOf(path);
     if (owner && path == path_) owner->user = CurrentAccount().user + 1;
     return owner;
+  }
+  platform::Outcome OpenReadOwned(const std::string& path, platform::Ownership* owner,
+                                  std::unique_ptr<platform::ReadableFile>* file) override {
+    platform::Outcome outcome = target()->OpenReadOwned(path, owner, file);
+    if (outcome == platform::Outcome::kOk && path == path_) owner->user = CurrentAccount().user + 1;
+    return outcome;
   }
 
  private:
@@ -179,6 +190,59 @@ TEST_F(StatusTest, NothingStartsFromAStatusDatabankThatAnotherUserCouldHaveWritt
   EXPECT_EQ(LaunchRefusal(), "") << "the caller's own file";
   LaunchApplication("Ed", 1);
   EXPECT_EQ(spawns.started, std::vector<std::string>{sandbox_.Host(kEdFile) + " style 1"});
+}
+
+// Launch says how it ended: what it found recorded, which file it judged and why it refused.
+TEST_F(StatusTest, LaunchTellsHowItEnded) {
+  InitStatus();
+  sandbox_.Write("c/Apps/Ed", "");
+  sandbox_.Write("c/Apps/bin/Ed", "");
+  struct Case {
+    const char* name;
+    const char* recorded;  // the path recorded for Ed; nullptr: none
+    const char* foreign;   // a file that seems another user's, below the root ("": none)
+    const char* open;      // a folder that every user may write, below the root ("": none)
+    LaunchResult result;
+    std::string path;
+    std::string reason;  // what the reason holds
+  };
+  const Case cases[] = {
+      {"started", "C:\\Apps\\Ed.EXE", "", "", LaunchResult::kStarted, "C:\\Apps\\Ed", ""},
+      {"no path", nullptr, "", "", LaunchResult::kNoPath, "", ""},
+      {"no program", "C:\\Apps\\None.EXE", "", "", LaunchResult::kNoProgram, "C:\\Apps\\None.EXE",
+       ""},
+      {"another user's status databank", "C:\\Apps\\Ed.EXE", "c/Temp/STATUS", "",
+       LaunchResult::kDatabankDistrusted, "", "STATUS belongs to user"},
+      {"another user's program", "C:\\Apps\\Ed.EXE", "c/Apps/Ed", "",
+       LaunchResult::kProgramDistrusted, "C:\\Apps\\Ed", "Apps/Ed belongs to user"},
+      {"a program below a folder that every user writes", "C:\\Apps\\bin\\Ed.EXE", "", "c/Apps",
+       LaunchResult::kProgramDistrusted, "C:\\Apps\\bin\\Ed", "Apps can be written by every user"},
+  };
+  for (const Case& c : cases) {
+    sandbox_.Write("c/Temp/STATUS", c.recorded == nullptr
+                                        ? std::string("Ed running=No\r\n")
+                                        : std::string("Ed path=") + c.recorded + "\r\n");
+    ASSERT_EQ(::chmod(sandbox_.Host("c/Apps").c_str(), 0755), 0);
+    if (*c.open != 0) {
+      ASSERT_EQ(::chmod(sandbox_.Host(c.open).c_str(), 0777), 0);
+    }
+    SpawnRecorder spawns(&sandbox_.backend());
+    ForeignFile foreign(&spawns, *c.foreign != 0 ? sandbox_.Host(c.foreign) : std::string());
+    platform::InstallBackend(&foreign);
+    LaunchOutcome outcome = Launch("Ed", 2);
+    platform::InstallBackend(&spawns);
+    EXPECT_EQ(outcome.result, c.result) << c.name;
+    EXPECT_EQ(outcome.path, c.path) << c.name;
+    if (c.reason.empty()) {
+      EXPECT_EQ(outcome.reason, "") << c.name;
+    }
+    EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << c.name << ": " << outcome.reason;
+    std::vector<std::string> started;
+    if (c.result == LaunchResult::kStarted)
+      started.push_back(sandbox_.Host("c/Apps/Ed") + " style 2");
+    EXPECT_EQ(spawns.started, started) << c.name;
+  }
+  ::chmod(sandbox_.Host("c/Apps").c_str(), 0755);
 }
 #endif
 
