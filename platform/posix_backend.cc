@@ -18,6 +18,7 @@
 #include "platform/backend.h"
 #include "platform/posix_file_shape.h"
 #include "platform/posix_lock_wait.h"
+#include "platform/posix_vanishing.h"
 
 namespace platform {
 namespace {
@@ -158,7 +159,7 @@ bool OthersHavePrimaryGroup(std::uint32_t user, std::uint32_t group) {
 // kReadOnly. A link at path is followed, as the family's programs follow it.
 Outcome OpenToChange(const std::string& path, bool append, mode_t mode, int* fd) {
   int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : 0);
-  *fd = ::open(path.c_str(), flags);
+  *fd = posix::OpenSteady(path, flags);
   if (*fd < 0 && errno == ENOENT) *fd = ::open(path.c_str(), flags | O_CREAT, mode);
   if (*fd < 0) {
     int error = errno;
@@ -213,7 +214,7 @@ Outcome OpenLockFile(const std::string& path, const std::string& guarded, int* f
 class PosixBackend : public Backend {
  public:
   Outcome OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = posix::OpenSteady(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return OutcomeOf(errno);
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -260,7 +261,7 @@ class PosixBackend : public Backend {
 
   std::optional<FileInfo> Stat(const std::string& path) override {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) {
+    if (posix::StatSteady(path, &info) != 0) {
       if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
       // A link whose target is gone still holds its name.
       if (errno == ENOENT && ::lstat(path.c_str(), &info) == 0) {
@@ -319,7 +320,7 @@ class PosixBackend : public Backend {
   // file at to is never, even for a moment, more open than it was.
   Outcome Replace(const std::string& from, const std::string& to) override {
     struct stat target;
-    bool exists = ::stat(to.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+    bool exists = posix::StatSteady(to, &target) == 0 && S_ISREG(target.st_mode);
     if (exists && posix::ReadOnly(target, to)) return Outcome::kReadOnly;
     int fd = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return OutcomeOf(errno);
@@ -355,7 +356,7 @@ class PosixBackend : public Backend {
   }
 
   std::optional<char> LastByte(const std::string& path) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = posix::OpenSteady(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat info;
     char byte = 0;
@@ -449,7 +450,7 @@ class PosixBackend : public Backend {
   // the same either way.
   Outcome OpenReadOwned(const std::string& path, Ownership* owner,
                         std::unique_ptr<ReadableFile>* file) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = posix::OpenSteady(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? Outcome::kNotFound : Outcome::kFailed;
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -1,0 +1,30 @@
+// Names that vanish for a moment. On a file system served through the network (NFS, SMB) or
+// through FUSE, a name that another process is renaming a file over can look absent for a
+// moment, and a handle to the old file can go stale; a local disk never shows either. These
+// calls ask such a file system again, briefly, where a local one would be believed at once.
+#ifndef PLATFORM_POSIX_VANISHING_H_
+#define PLATFORM_POSIX_VANISHING_H_
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace platform::posix {
+
+// True when the file system that holds path (or, where path is absent, its folder) is one
+// that the network or FUSE serves.
+bool OnRemoteFileSystem(const std::string& path);
+
+// stat(2), asked again at once, twice at most, when a remote file system says "not found" or
+// "stale": for a name that a rename passes over, that answer heals within a moment, and a
+// name that is really absent costs only the two extra asks.
+int StatSteady(const std::string& path, struct stat* info);
+
+// open(2) without O_CREAT, asked again for up to about 100 ms while a remote file system says
+// "not found" or "stale" and yet a StatSteady finds the name: the file is being replaced.
+// Returns the descriptor, or -1 with errno set.
+int OpenSteady(const std::string& path, int flags);
+
+}  // namespace platform::posix
+
+#endif  // PLATFORM_POSIX_VANISHING_H_
