@@ -43,6 +43,11 @@ int RunCleanSwaps(const Invocation& in) {
       if (locks.all_held() && platform::DeleteFile(path)) PrintLine(path);
     }
   }
+  // Lock files go last: the swap files' judgement above took their locks.
+  for (const std::string& name :
+       platform::RemoveIdleLockFiles(directory, std::int64_t{minutes} * 60)) {
+    PrintLine(directory + "\\" + name);
+  }
   return kDone;
 }
 
@@ -63,7 +68,8 @@ std::vector<Command> MaintenanceCommands() {
        "A process of the family that is killed halfway through a change leaves its swap file "
        "(DSP.*.TMP for a databank, CFP.*.TMP for an entry file) in the system directory. "
        "This removes those whose content is older than MINUTES and whose file no process "
-       "of ours holds the lock of, and prints the path of each. Run it from cron or a "
+       "of ours holds the lock of, then the lock files (LCK.*) made more than MINUTES ago "
+       "that no process holds, and prints the path of each. Run it from cron or a "
        "systemd timer, with the same system directory and drives as the programs."},
   };
 }

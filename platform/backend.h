@@ -146,9 +146,15 @@ class Backend {
   // may take its lock; an existing lock file narrower than guarded is widened where this
   // process may. With guarded empty no lock file is created. kOk with *lock set when taken;
   // kExists when the wait ran out; kNotFound or kFailed when the lock file cannot be opened
-  // or locked at all.
+  // or locked at all. A lock file that loses its name while this waits for it (RemoveLockFile)
+  // is let go, and the one at the name now is locked instead.
   virtual Outcome Lock(const std::string& path, const std::string& guarded, int timeout_ms,
                        std::unique_ptr<FileLock>* lock) = 0;
+  // Removes the lock file at path while holding its lock, and only while the file locked is
+  // still the one at the name: kOk when removed; kExists when another process holds it;
+  // kNotFound when nothing is there; kFailed when it is no plain file or cannot be removed,
+  // and on a host where an open file cannot lose its name (Windows), which keeps them.
+  virtual Outcome RemoveLockFile(const std::string& /*path*/) { return Outcome::kFailed; }
   // The last byte of the plain file at path; nullopt when it is empty or absent, or cannot
   // be read.
   virtual std::optional<char> LastByte(const std::string& path) = 0;
@@ -224,6 +230,7 @@ class BackendWrapper : public Backend {
                std::unique_ptr<FileLock>* lock) override {
     return target_->Lock(path, guarded, timeout_ms, lock);
   }
+  Outcome RemoveLockFile(const std::string& path) override { return target_->RemoveLockFile(path); }
   std::optional<char> LastByte(const std::string& path) override { return target_->LastByte(path); }
   std::optional<std::string> GetEnv(const std::string& name) override {
     return target_->GetEnv(name);

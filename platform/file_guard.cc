@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/path_map.h"
 #include "platform/real_path.h"
 #include "platform/text.h"
@@ -126,6 +127,23 @@ NameLocks::NameLocks(std::string_view lock_directory, std::string_view bare_name
 }
 
 NameLocks::~NameLocks() = default;
+
+std::vector<std::string> RemoveIdleLockFiles(std::string_view lock_directory,
+                                             std::int64_t min_age_seconds) {
+  std::vector<std::string> removed;
+  std::optional<std::string> directory;
+  if (!lock_directory.empty()) directory = HostPath(lock_directory);
+  if (!directory) return removed;
+  std::string folder(lock_directory);
+  for (const std::string& name : ListFiles(folder, "LCK.*").value_or(std::vector<std::string>{})) {
+    std::optional<std::int64_t> age = AgeSeconds(folder + "\\" + name);
+    if (!age || *age < min_age_seconds) continue;
+    if (CurrentBackend().RemoveLockFile(*directory + "/" + name) == Outcome::kOk) {
+      removed.push_back(name);
+    }
+  }
+  return removed;
+}
 
 void SetLockNotice(LockNotice new_notice) { notice = new_notice; }
 

@@ -4,6 +4,7 @@
 #ifndef PLATFORM_FILE_GUARD_H_
 #define PLATFORM_FILE_GUARD_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,14 @@ class NameLocks {
   std::vector<std::unique_ptr<FileLock>> locks_;
   bool all_held_ = true;
 };
+
+// Removes the lock files in lock_directory (a Windows path) that were made at least
+// min_age_seconds ago and that no process holds, each while holding its lock, so that a
+// process waiting for it takes the new one at its name instead. Returns their names, in
+// the order of the directory's listing. One lock file per file ever changed would otherwise
+// pile up for good; one that is removed is made again when next needed.
+std::vector<std::string> RemoveIdleLockFiles(std::string_view lock_directory,
+                                             std::int64_t min_age_seconds);
 
 }  // namespace platform
 

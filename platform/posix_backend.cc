@@ -211,6 +211,17 @@ Outcome OpenLockFile(const std::string& path, const std::string& guarded, int* f
   return Outcome::kOk;
 }
 
+// How often a lock is taken again after its lock file lost its name in between.
+constexpr int kLockReopens = 16;
+
+// True when the open file fd is still the file at path: it has a name, and it is the one
+// that path names.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 class PosixBackend : public Backend {
  public:
   Outcome OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
@@ -343,16 +354,40 @@ class PosixBackend : public Backend {
 
   Outcome Lock(const std::string& path, const std::string& guarded, int timeout_ms,
                std::unique_ptr<FileLock>* lock) override {
-    int fd = -1;
-    Outcome opened = OpenLockFile(path, guarded, &fd);
-    if (opened != Outcome::kOk) return opened;
-    int error = posix::LockWithin(fd, timeout_ms);
-    if (error != 0) {
+    for (int attempt = 0;; ++attempt) {
+      int fd = -1;
+      Outcome opened = OpenLockFile(path, guarded, &fd);
+      if (opened != Outcome::kOk) return opened;
+      int error = posix::LockWithin(fd, timeout_ms);
+      if (error != 0) {
+        ::close(fd);
+        return error == EAGAIN ? Outcome::kExists : Outcome::kFailed;
+      }
+      // Removed from its name while this waited: whoever comes now locks the file at the
+      // name, so that one must be locked here too.
+      if (StillNamed(fd, path) || attempt == kLockReopens) {
+        *lock = std::make_unique<PosixFileLock>(fd);
+        return Outcome::kOk;
+      }
       ::close(fd);
-      return error == EAGAIN ? Outcome::kExists : Outcome::kFailed;
     }
-    *lock = std::make_unique<PosixFileLock>(fd);
-    return Outcome::kOk;
+  }
+
+  Outcome RemoveLockFile(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return OutcomeOf(errno);
+    struct stat info;
+    Outcome removed = Outcome::kFailed;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      int error = posix::LockWithin(fd, 0);
+      if (error == EAGAIN) {
+        removed = Outcome::kExists;
+      } else if (error == 0 && StillNamed(fd, path) && ::unlink(path.c_str()) == 0) {
+        removed = Outcome::kOk;
+      }
+    }
+    ::close(fd);
+    return removed;
   }
 
   std::optional<char> LastByte(const std::string& path) override {

@@ -50,6 +50,38 @@ TEST_F(CleanSwapsTest, RemovesOldSwapFilesThatNoProcessUses) {
   EXPECT_EQ(box_.List("c/Temp").size(), 2u) << "the lock file stays";
 }
 
+// Lock files would pile up, one for every file ever changed: those that nobody holds go,
+// and a process that waited on one that went takes the new one.
+TEST_F(CleanSwapsTest, RemovesLockFilesThatNoProcessHolds) {
+  for (const char* bank : {"C:\\Work\\Gone", "C:\\Work\\Idle", "C:\\Work\\Busy"}) {
+    platform::FileGuard made("C:\\Temp", bank);
+  }
+  for (const std::string& name : box_.List("c/Temp")) {
+    std::filesystem::last_write_time(
+        box_.Host("c/Temp/" + name),
+        std::filesystem::file_time_type::clock::now() - std::chrono::minutes(90));
+  }
+  platform::FileGuard young("C:\\Temp", "C:\\Work\\Young");
+  std::optional<platform::FileGuard> busy;
+  busy.emplace("C:\\Temp", "C:\\Work\\Busy");
+  ASSERT_EQ(box_.List("c/Temp").size(), 4u);
+
+  sandbox::KytRun clean = RunKyt(box_, {"clean-swaps"});
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  std::string busy_lock = platform::LockFileName("C:\\Work\\Busy");
+  std::string young_lock = platform::LockFileName("C:\\Work\\Young");
+  EXPECT_EQ(box_.List("c/Temp"), (std::vector<std::string>{busy_lock, young_lock}));
+  for (const char* bank : {"C:\\Work\\Gone", "C:\\Work\\Idle"}) {
+    EXPECT_NE(clean.out.find("C:\\Temp\\" + platform::LockFileName(bank) + "\n"), std::string::npos)
+        << clean.out;
+  }
+
+  busy.reset();
+  { platform::FileGuard again("C:\\Temp", "C:\\Work\\Idle"); }
+  EXPECT_TRUE(box_.Exists("c/Temp/" + platform::LockFileName("C:\\Work\\Idle")))
+      << "made again when next needed";
+}
+
 TEST_F(CleanSwapsTest, MinutesMustBeAWholeNumber) {
   for (const char* minutes : {"x", "-1", "1.5"}) {
     sandbox::KytRun clean = RunKyt(box_, {"clean-swaps", minutes});

@@ -204,6 +204,42 @@ TEST_F(FileGuardTest, RootMakesTheLockFileForTheFilesOwner) {
   EXPECT_EQ(info.st_mode & 07777, 0660u);
 }
 
+// A waiter that was handed a lock file that has since been removed from its name (by
+// clean-swaps, which removes it while holding it) must not count it as the lock: whoever
+// comes after locks the new file at the name.
+TEST_F(FileGuardTest, ALockFileRemovedUnderAWaiterIsLetGo) {
+  Backend& backend = CurrentBackend();
+  std::string lock = box_.Host("c/Temp/LCK.TEST");
+  std::string guarded = box_.Host("c/Work/Bank");
+  std::unique_ptr<FileLock> remover;
+  ASSERT_EQ(backend.Lock(lock, guarded, 0, &remover), Outcome::kOk);
+  std::unique_ptr<FileLock> waiter;
+  std::thread wait([&] { EXPECT_EQ(backend.Lock(lock, guarded, 5000, &waiter), Outcome::kOk); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the waiter opened the old file
+  ASSERT_EQ(::unlink(lock.c_str()), 0);
+  remover.reset();
+  wait.join();
+  std::unique_ptr<FileLock> newcomer;
+  EXPECT_EQ(backend.Lock(lock, guarded, 0, &newcomer), Outcome::kExists)
+      << "the waiter holds the lock of the file at the name";
+}
+
+TEST_F(FileGuardTest, RemovingALockFileTakesItsLockFirst) {
+  Backend& backend = CurrentBackend();
+  std::string lock = box_.Host("c/Temp/LCK.TEST");
+  std::unique_ptr<FileLock> holder;
+  ASSERT_EQ(backend.Lock(lock, box_.Host("c/Work/Bank"), 0, &holder), Outcome::kOk);
+  EXPECT_EQ(backend.RemoveLockFile(lock), Outcome::kExists);
+  EXPECT_TRUE(box_.Exists("c/Temp/LCK.TEST"));
+  holder.reset();
+  EXPECT_EQ(backend.RemoveLockFile(lock), Outcome::kOk);
+  EXPECT_FALSE(box_.Exists("c/Temp/LCK.TEST"));
+  ASSERT_EQ(::symlink(box_.Host("c/victim").c_str(), lock.c_str()), 0);
+  EXPECT_EQ(backend.RemoveLockFile(lock), Outcome::kFailed) << "a link is no lock file";
+  struct stat info;
+  EXPECT_TRUE(::lstat(lock.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << "and stays";
+}
+
 TEST_F(FileGuardTest, NoLockDirectoryMeansUnguardedAndSaysWhy) {
   FileGuard guard("C:\\Missing", kBank);
   EXPECT_FALSE(guard.held());
