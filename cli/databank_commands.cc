@@ -28,17 +28,15 @@ int RunSet(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  Data::SetEntry(path, key, value);
-  std::optional<std::string> now = FirstValue(path, key);
-  bool took_effect = value.empty() ? !now : now == platform::Trim(value);
-  return ChangeEnded(took_effect, path);
+  // The operation's own outcome: a look at the file afterwards could see another
+  // process's change instead of this one.
+  return ChangeEnded(Data::ChangeEntry(path, key, value), path);
 }
 
 int RunRemove(const Invocation& in) {
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  Data::RemoveEntry(path, in.args[1]);
-  return ChangeEnded(!FirstValue(path, in.args[1]), path);
+  return ChangeEnded(Data::DropEntry(path, in.args[1]), path);
 }
 
 int RunCreate(const Invocation& in) {

@@ -1,6 +1,7 @@
 #include "cli/probe.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "cli/exit_status.h"
 #include "data/entry_line.h"
@@ -21,30 +22,36 @@ std::string Shown(std::string_view path) {
   return std::string(path) + " (" + *host + ")";
 }
 
+bool ForEachEntry(std::string_view path,
+                  const std::function<bool(std::string_view key, std::string_view value)>& visit) {
+  if (!platform::FileExists(path)) return true;
+  int number = platform::FreeFile();
+  if (!platform::Open(number, path, platform::OpenMode::kRead)) return false;
+  platform::ForEachLine(number, [&](std::string_view line) {
+    std::optional<Data::EntryLine> entry = Data::SplitEntry(line);
+    return !entry || visit(entry->key, entry->value);
+  });
+  return platform::Close(number);
+}
+
 std::optional<std::vector<Entry>> ReadEntries(std::string_view path) {
   std::vector<Entry> entries;
-  if (!platform::FileExists(path)) return entries;
-  int number = platform::FreeFile();
-  if (!platform::Open(number, path, platform::OpenMode::kRead)) return std::nullopt;
-  while (!platform::AtEnd(number)) {
-    std::optional<std::string> line = platform::ReadLine(number);
-    if (!line) break;
-    if (std::optional<Data::EntryLine> entry = Data::SplitEntry(*line)) {
-      entries.push_back({std::string(entry->key), std::string(entry->value)});
-    }
-  }
-  bool read = platform::Close(number);
+  bool read = ForEachEntry(path, [&](std::string_view key, std::string_view value) {
+    entries.push_back({std::string(key), std::string(value)});
+    return true;
+  });
   if (!read) return std::nullopt;
   return entries;
 }
 
 std::optional<std::string> FirstValue(std::string_view path, std::string_view key) {
-  std::optional<std::vector<Entry>> entries = ReadEntries(path);
-  if (!entries) return std::nullopt;
-  for (const Entry& entry : *entries) {
-    if (Data::SameKey(entry.key, key)) return entry.value;
-  }
-  return std::nullopt;
+  std::optional<std::string> found;
+  bool read = ForEachEntry(path, [&](std::string_view entry_key, std::string_view value) {
+    if (Data::SameKey(entry_key, key)) found = std::string(value);
+    return !found;
+  });
+  if (!read) return std::nullopt;
+  return found;
 }
 
 bool DirectoryReachable(std::string_view path) {

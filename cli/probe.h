@@ -4,6 +4,7 @@
 #ifndef CLI_PROBE_H_
 #define CLI_PROBE_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,15 @@ struct Entry {
   std::string value;
 };
 
-// The entries of the databank at path (a full Windows path) in the order of their lines; none
-// for an absent file; nullopt when the file is there but cannot be read.
+// Hands visit the key and value of each entry line of the databank at path (a full Windows
+// path), in the order of the lines, as views valid during the call, until visit returns
+// false. Reads one line at a time, so memory does not grow with the databank. Returns false
+// when the file is there but cannot be read; an absent file holds no entries.
+bool ForEachEntry(std::string_view path,
+                  const std::function<bool(std::string_view key, std::string_view value)>& visit);
+
+// The entries of the databank at path in the order of their lines; none for an absent file;
+// nullopt when the file is there but cannot be read.
 std::optional<std::vector<Entry>> ReadEntries(std::string_view path);
 
 // The value of the key's first line, as a reader gets it; nullopt when the key has no line or

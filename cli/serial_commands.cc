@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <map>
+
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/probe.h"
@@ -30,22 +32,26 @@ std::string ListProblem(const std::string& key, const std::string& value) {
 }
 
 // How often value stands among the list's elements, which run from element 1 up to the first
-// one that is absent or empty, as the library reads a list.
+// one that is absent or empty, as the library reads a list. Holds the list's elements only,
+// never the whole databank.
 int CountInList(std::string_view path, std::string_view key, std::string_view value) {
-  std::optional<std::vector<Entry>> entries = ReadEntries(path);
-  if (!entries) return 0;
-  auto element = [&](std::int32_t index) -> std::optional<std::string> {
-    std::string element_key = std::string(key) + platform::DecimalText(index);
-    for (const Entry& entry : *entries) {
-      if (Data::SameKey(entry.key, element_key)) return entry.value;
+  std::map<std::int32_t, std::string> elements;  // each element's first value
+  bool read = ForEachEntry(path, [&](std::string_view entry_key, std::string_view entry_value) {
+    std::string_view digits = entry_key.substr(entry_key.find_last_not_of("0123456789") + 1);
+    if (digits.empty() || digits.size() > 10) return true;
+    std::optional<std::int32_t> index = platform::ToInt32(platform::TextValue(digits));
+    if (index && *index >= 1 && *index < kHighest &&
+        Data::SameKey(entry_key, std::string(key) + platform::DecimalText(*index))) {
+      elements.emplace(*index, entry_value);
     }
-    return std::nullopt;
-  };
+    return true;
+  });
+  if (!read) return 0;
   int count = 0;
   for (std::int32_t index = 1; index < kHighest; ++index) {
-    std::optional<std::string> found = element(index);
-    if (!found || found->empty()) break;
-    if (platform::EqualsIgnoreCase(*found, platform::Trim(value))) ++count;
+    auto found = elements.find(index);
+    if (found == elements.end() || found->second.empty()) break;
+    if (platform::EqualsIgnoreCase(found->second, platform::Trim(value))) ++count;
   }
   return count;
 }

@@ -97,10 +97,7 @@ int RunSet(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = StatusPath();
   if (!Reachable(path)) return Unreachable(path);
-  STATUS::SetStatusValue(name, value_key, in.args[2]);
-  std::optional<std::string> now = FirstValue(path, name + " " + value_key);
-  bool took_effect = in.args[2].empty() ? !now : now == platform::Trim(in.args[2]);
-  return ChangeEnded(took_effect, path);
+  return ChangeEnded(STATUS::ChangeStatusValue(name, value_key, in.args[2]), path);
 }
 
 int RunRunning(const Invocation& in) {

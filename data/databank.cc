@@ -203,9 +203,11 @@ bool ChangeEntry(std::string_view name, std::string_view key, std::string_view v
   return changed;
 }
 
-void RemoveEntry(std::string_view name, std::string_view key) {
+void RemoveEntry(std::string_view name, std::string_view key) { DropEntry(name, key); }
+
+bool DropEntry(std::string_view name, std::string_view key) {
   platform::FileGuard guard = GuardDatabank(name);
-  if (guard.refused()) return;
+  if (guard.refused()) return false;
   std::string_view wanted = platform::Trim(key);
   SwapCopy copy =
       RewriteDatabank(name, [wanted](std::string_view line) { return !IsLineOfKey(line, wanted); });
@@ -214,6 +216,7 @@ void RemoveEntry(std::string_view name, std::string_view key) {
                        std::string(key) + "]");
     WriteDatabankTrace("Swap serial " + DecimalText(copy.swap_number) + " RemoveEntry");
   }
+  return copy.replaced || copy.databank_number == 0;
 }
 
 void ResetUnitState() {

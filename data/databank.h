@@ -84,6 +84,10 @@ void RemoveEmptyKey(std::string_view name, std::string_view key);
 // databank is rewritten whenever it exists.
 void RemoveEntry(std::string_view name, std::string_view key);
 
+// Does what RemoveEntry does and returns whether the databank holds no line of the key
+// afterwards: true also when there is no databank.
+bool DropEntry(std::string_view name, std::string_view key);
+
 // Empties the unit's state, as at program start.
 void ResetUnitState();
 

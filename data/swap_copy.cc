@@ -10,8 +10,8 @@
 namespace Data {
 namespace {
 
-// Held lines beyond this size are not kept for the next copy.
-constexpr std::size_t kHeldKept = 8 * 1024 * 1024;
+// A copy holds no more lines than this, so that memory does not grow with the databank.
+constexpr std::size_t kHeldKept = 1024 * 1024;
 
 // The lines a copy holds back, each with its CR LF. The buffer is kept from one call to the
 // next so that its memory comes from the allocator once rather than being faulted in anew
@@ -29,6 +29,7 @@ class HeldLines {
     size_ = need;
   }
   std::string_view Lines() const { return std::string_view(buffer_).substr(0, size_); }
+  bool Full() const { return size_ >= kHeldKept; }
   // Lets a buffer that a very large databank made go back to the system.
   void Trim() {
     if (buffer_.size() > kHeldKept) std::string().swap(buffer_);
@@ -78,18 +79,33 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
   bool written = deferred || copy.created;
   HeldLines& held = Held();
   held.Clear();
+  // Puts the held lines in the swap file, taking it first where it was deferred; from then
+  // on lines go there as they are read.
+  auto stop_holding = [&] {
+    if (deferred) TakeSwap(name, copy);
+    if (!copy.created || !platform::WriteBytes(copy.swap_number, held.Lines())) written = false;
+    holding = false;
+  };
+  // Once more lines are kept than can be held, a deferred copy only looks on for a line to
+  // leave out: most such copies (a new key) leave none and end by appending, one read.
+  bool scanning = false;
   copy.read = VisitLines(copy.databank_number, path, [&](std::string_view line) {
-    if (!keep(line)) {
-      if (holding) {
-        if (deferred) TakeSwap(name, copy);
-        if (!copy.created || !platform::WriteBytes(copy.swap_number, held.Lines())) {
-          written = false;
-        }
-      }
-      holding = false;
+    bool kept = keep(line);
+    if (scanning) {
+      copy.left_out = !kept;
+      return kept;
+    }
+    if (!kept) {
+      if (holding) stop_holding();
       copy.left_out = true;
     } else if (holding) {
       held.Add(line);
+      if (held.Full() && deferred) {
+        scanning = true;
+        held.Clear();
+      } else if (held.Full()) {
+        stop_holding();
+      }
     } else if (!platform::WriteLine(copy.swap_number, line)) {
       written = false;
     }
@@ -97,6 +113,11 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
   });
   held.Trim();
   copy.read = platform::Close(copy.databank_number) && copy.read;
+  if (scanning && copy.left_out && copy.read) {
+    // The line to leave out lies past what could be held: a second pass copies the whole
+    // databank, straight to a swap file.
+    return CopyToSwap(name, path, std::move(copy.swap_path), keep, SwapWrite::kAlways);
+  }
   written = platform::Close(copy.swap_number) && written;
   copy.complete = copy.read && written;
   return copy;
@@ -109,7 +130,7 @@ SwapCopy RewriteDatabank(std::string_view name,
   SwapCopy copy;
   if (platform::FileExists(path)) {
     copy = CopyToSwap(name, path, std::move(swap), keep);
-    CommitSwap(copy, path);
+    copy.replaced = CommitSwap(copy, path);
   }
   return copy;
 }

@@ -22,13 +22,16 @@ struct SwapCopy {
   bool read = false;        // the databank was read to its end and closed cleanly
   bool complete = false;    // read, and every kept line written and the swap file closed
   bool left_out = false;    // at least one line was not kept
+  bool replaced = false;    // RewriteDatabank: the copy took the databank's place
 };
 
 // When the kept lines reach the swap file.
 enum class SwapWrite {
   kAlways,     // as they are read
-  kIfLeftOut,  // only once a line is left out: until then they are held in memory, and a
-               // copy that leaves nothing out writes nothing
+  kIfLeftOut,  // only once a line is left out: until then they are held in memory (up to
+               // 1 MiB; past that the databank is only looked through, and read a second
+               // time should a line be left out), and a copy that leaves nothing out writes
+               // nothing
 };
 
 // Creates the swap file exclusively under the next free number (allocating a name when
