@@ -31,12 +31,15 @@ done
 # The programs' own sandbox: drive C and the system directory inside the work directory.
 export HOME="$work/home" KYT_DRIVE_C="$work/c" KYT='C:\Temp' XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$KYT_DRIVE_C/Temp" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY KYT_DRIVE_D TEMP TMP
+# No display, and no platform that stands in for one: only the screenshot below asks for it.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM KYT_DRIVE_D TEMP TMP
 
 version="$("$prefix/bin/kyt" --version)"
 [[ $version == "kyt (Pathwarden) "[0-9]* ]] || fail "kyt --version said: $version"
 [ "$("$prefix/bin/pathwarden" --version)" = "pathwarden ${version#kyt (Pathwarden) }" ] ||
   fail "the two programs disagree on the version"
+help="$("$prefix/bin/pathwarden" --help)" || fail "pathwarden --help failed without a display"
+[[ $help == *"--screenshot <file>"* ]] || fail "pathwarden --help said: $help"
 "$prefix/bin/kyt" set 'C:\Team' Member1 Ann
 [ "$("$prefix/bin/kyt" query 'C:\Team' member1)" = Ann ] || fail "kyt query"
 "$prefix/bin/kyt" status set "Gauge Logger" ID "Gauge Logger 2.4"
