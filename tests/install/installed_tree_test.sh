@@ -18,12 +18,13 @@ else
 fi
 
 for file in bin/kyt bin/pathwarden lib/pathwarden/kyt lib/pathwarden/pathwarden \
-  share/man/man1/kyt.1 share/man/man1/pathwarden.1 share/bash-completion/completions/kyt \
+  share/man/man1/kyt.1.gz share/man/man1/pathwarden.1.gz share/bash-completion/completions/kyt \
   share/applications/org.example.pathwarden.desktop \
   share/icons/hicolor/scalable/apps/org.example.pathwarden.svg \
   share/metainfo/org.example.pathwarden.metainfo.xml \
   share/pathwarden/examples/Yard\ Lighting.Project share/doc/pathwarden/copyright \
-  share/doc/pathwarden-kyt/copyright; do
+  share/doc/pathwarden-kyt/copyright share/doc/pathwarden/changelog.Debian.gz \
+  share/doc/pathwarden-kyt/changelog.Debian.gz; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 [ "$(readlink "$prefix/bin/kyt")" = ../lib/pathwarden/kyt ] || fail "bin/kyt is no relative link"
@@ -46,7 +47,7 @@ help="$("$prefix/bin/pathwarden" --help)" || fail "pathwarden --help failed with
 # Every command of the help has its entry in the manual page.
 "$prefix/bin/kyt" --help | sed -n 's/^  \([a-z][a-z-]*\( [a-z]\+\)\?\)\( [A-Z[]\|  \|$\).*/\1/p' |
   while read -r command; do
-    grep -qF -- "$command" "$prefix/share/man/man1/kyt.1" || fail "kyt(1) lacks $command"
+    zgrep -qF -- "$command" "$prefix/share/man/man1/kyt.1.gz" || fail "kyt(1) lacks $command"
   done
 [ "$("$prefix/bin/kyt" --help | sed -n 's/^  \([a-z-]\+\).*/\1/p' | wc -l)" -gt 25 ] ||
   fail "the help lists too few commands"
