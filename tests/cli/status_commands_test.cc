@@ -1,9 +1,7 @@
 // kyt status: the window's start order, then the registry's operations.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -81,10 +79,7 @@ TEST_F(StatusCommandsTest, EnsureStartsTheRecordedProgramOnlyWhenNotRunning) {
   EXPECT_EQ(Kyt({"status", "set", "Tool", "running", "No"}), "");
   EXPECT_EQ(Kyt({"status", "ensure", "Tool", "3"}), "");
   // The started program runs on its own; kyt does not wait for it.
-  for (int i = 0; i < 500 && !box_.Exists("c/Apps/ran"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(box_.Read("c/Apps/ran"), sandbox::MarkerLine(kTool, 3));
+  EXPECT_EQ(box_.AwaitContent("c/Apps/ran"), sandbox::MarkerLine(kTool, 3));
 }
 
 #ifndef _WIN32
@@ -142,10 +137,7 @@ TEST_F(StatusCommandsTest, LaunchRefusesAStatusDatabankThatAnotherUserOwns) {
   EXPECT_FALSE(box_.Exists("c/Apps/ran"));
   ASSERT_EQ(::chown(status.c_str(), ::geteuid(), ::getegid()), 0);
   EXPECT_EQ(Kyt({"status", "launch", "Tool"}), "");
-  for (int i = 0; i < 500 && !box_.Exists("c/Apps/ran"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(box_.Read("c/Apps/ran"), sandbox::MarkerLine("tool", 1));
+  EXPECT_EQ(box_.AwaitContent("c/Apps/ran"), sandbox::MarkerLine("tool", 1));
 }
 #endif
 
