@@ -8,12 +8,9 @@
 set -euo pipefail
 build="$1"
 source_dir="$2"
-work="$(mktemp -d "${TMPDIR:-/tmp}/pathwarden-deb-XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/test_lib.sh"
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+package DEB "$build" "$work/packages"
 window_deb=$(ls "$work"/packages/pathwarden_*.deb)
 kyt_deb=$(ls "$work"/packages/pathwarden-kyt_*.deb)
 

@@ -6,9 +6,7 @@
 #   installed_tree_test.sh BUILD_DIR [PACKAGE_ROOT]
 set -euo pipefail
 build="$1"
-work="$(mktemp -d "${TMPDIR:-/tmp}/pathwarden-install-XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/test_lib.sh"
 
 prefix="$work/prefix"
 if [ $# -ge 2 ]; then
