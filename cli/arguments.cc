@@ -1,11 +1,50 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
 #include "data/entry_line.h"
 
 namespace cli {
+
+bool IsOption(std::string_view arg) {
+  return arg.size() > 2 && arg.starts_with("--") &&
+         std::isalpha(static_cast<unsigned char>(arg[2]));
+}
+
+int ReadArguments(const Command& command, const std::vector<std::string>& args, std::size_t at,
+                  bool ended, Invocation* invocation, bool* help, bool* trace) {
+  for (; at < args.size(); ++at) {
+    const std::string& arg = args[at];
+    std::size_t taken = invocation->args.size();
+    bool within = taken > 0 && taken < static_cast<std::size_t>(command.max_args);
+    if (ended || (arg != "--" && (within || !IsOption(arg)))) {
+      invocation->args.push_back(arg);
+      continue;
+    }
+    auto option = std::find_if(command.options.begin(), command.options.end(),
+                               [&](const Option& o) { return o.name == arg; });
+    if (arg == "--") {
+      ended = true;
+    } else if (arg == "--help") {
+      *help = true;
+    } else if (arg == "--trace") {
+      *trace = true;
+    } else if (option == command.options.end()) {
+      return UsageError("unknown option " + arg + " (put -- before an argument like it)",
+                        invocation->name);
+    } else if (!option->takes_value) {
+      invocation->options[arg] = "";
+    } else if (at + 1 < args.size()) {
+      invocation->options[arg] = args[++at];
+    } else {
+      return UsageError(arg + " needs a value", invocation->name);
+    }
+  }
+  return kDone;
+}
 
 std::string TextArgument(std::string_view argument) {
   if (argument != "-") return std::string(argument);

@@ -7,10 +7,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/command.h"
 #include "cli/exit_status.h"
 
 namespace cli {
+
+// "--" and a letter: an option's name. Anything else, "-", "-5" and "--- text" included, is
+// an argument; "--" alone ends the options.
+bool IsOption(std::string_view arg);
+
+// Reads the command's arguments and options from args[at] on into invocation; --help and
+// --trace may stand among them, "--" ends the options (ended: it stood before the command).
+// Options stand before the command's arguments or after all that it takes: from its first
+// argument on, every word but "--" counts as an argument while the command takes more, so
+// that a value beginning with "-" (kyt set DB K "$value") is never read as an option.
+// kDone, or kUsageError after saying what is wrong.
+int ReadArguments(const Command& command, const std::vector<std::string>& args, std::size_t at,
+                  bool ended, Invocation* invocation, bool* help, bool* trace);
 
 // The TEXT argument as the library takes it: "-" stands for all of standard input, byte for
 // byte (line breaks and a closing newline included); any other text is itself.

@@ -4,7 +4,6 @@
 // needs, and runs it. Wrong input gets one line on standard error that says what is wrong
 // and where the help is, and exit status 2.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -24,13 +23,6 @@
 
 namespace cli {
 namespace {
-
-// "--" and a letter: an option's name. Anything else, "-", "-5" and "--- text" included, is
-// an argument; "--" alone ends the options.
-bool IsOption(const std::string& arg) {
-  return arg.size() > 2 && arg.starts_with("--") &&
-         std::isalpha(static_cast<unsigned char>(arg[2]));
-}
 
 std::vector<CommandGroup> AllGroups() {
   return {
@@ -126,39 +118,6 @@ void CheckTrace(const std::string& log, std::optional<std::int64_t> before) {
   if (writable && !before) platform::DeleteFile(log);
   if (writable) return;
   std::fprintf(stderr, "kyt: cannot write the trace to %s\n", Shown(log).c_str());
-}
-
-// Reads the command's arguments and options from args[at] on into invocation; --help and
-// --trace may stand among them, "--" ends the options (ended: it stood before the command).
-// kDone, or kUsageError after saying what is wrong.
-int ReadArguments(const Command& command, const std::vector<std::string>& args, std::size_t at,
-                  bool ended, Invocation* invocation, bool* help, bool* trace) {
-  for (; at < args.size(); ++at) {
-    const std::string& arg = args[at];
-    if (ended || (arg != "--" && !IsOption(arg))) {
-      invocation->args.push_back(arg);
-      continue;
-    }
-    auto option = std::find_if(command.options.begin(), command.options.end(),
-                               [&](const Option& o) { return o.name == arg; });
-    if (arg == "--") {
-      ended = true;
-    } else if (arg == "--help") {
-      *help = true;
-    } else if (arg == "--trace") {
-      *trace = true;
-    } else if (option == command.options.end()) {
-      return UsageError("unknown option " + arg + " (put -- before an argument like it)",
-                        invocation->name);
-    } else if (!option->takes_value) {
-      invocation->options[arg] = "";
-    } else if (at + 1 < args.size()) {
-      invocation->options[arg] = args[++at];
-    } else {
-      return UsageError(arg + " needs a value", invocation->name);
-    }
-  }
-  return kDone;
 }
 
 int Main(const std::vector<std::string>& args) {

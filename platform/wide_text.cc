@@ -15,13 +15,24 @@ bool Widen(std::string_view bytes, UINT code_page, DWORD flags, std::wstring* wi
          needed;
 }
 
+// The system's ANSI code page, in which older programs of the family wrote their bytes.
+// Not CP_ACP: kyt.exe's manifest makes UTF-8 its own ANSI code page.
+UINT SystemAnsiCodePage() {
+  UINT code_page = 0;
+  int got = ::GetLocaleInfoEx(
+      LOCALE_NAME_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+      reinterpret_cast<LPWSTR>(&code_page), sizeof code_page / sizeof(wchar_t));
+  // A locale without an ANSI code page of its own gives 0, which is CP_ACP.
+  return got > 0 ? code_page : CP_ACP;
+}
+
 }  // namespace
 
 std::wstring WideFromBytes(std::string_view bytes) {
   std::wstring wide;
   if (bytes.empty()) return wide;
   if (Widen(bytes, CP_UTF8, MB_ERR_INVALID_CHARS, &wide)) return wide;
-  if (Widen(bytes, CP_ACP, 0, &wide)) return wide;
+  if (Widen(bytes, SystemAnsiCodePage(), 0, &wide)) return wide;
   return std::wstring();
 }
 

@@ -1,25 +1,37 @@
 // The program: creates the window, runs its start-up and hands over to the event loop.
 // With --screenshot FILE it instead renders the window, once its first project is
-// selected, to FILE as PNG and closes it. --version needs no display. A session ended by a
+// selected, to FILE as PNG and closes it. --help and --version need no display: they are
+// answered before the window's application, which needs one, starts. A session ended by a
 // signal closes the window as well, and the program exits with 128 + the signal's number.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QPixmap>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/widgets/session_end.h"
 #include "window/window.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// Whether an option up to "--" is one of names.
+bool Asks(int argc, char** argv, std::initializer_list<const char*> names) {
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
-      std::printf("pathwarden %s\n", PATHWARDEN_VERSION);
-      return 0;
+    for (const char* name : names) {
+      if (std::strcmp(argv[i], name) == 0) return true;
     }
   }
-  QApplication application(argc, argv);
-  QApplication::setApplicationVersion(QStringLiteral(PATHWARDEN_VERSION));
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (Asks(argc, argv, {"--version", "-v"})) {
+    std::printf("pathwarden %s\n", PATHWARDEN_VERSION);
+    return 0;
+  }
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("The projects beside the program."));
   parser.addHelpOption();
@@ -29,6 +41,15 @@ int main(int argc, char** argv) {
       QStringLiteral("Start up, write the window as PNG to <file>, and close."),
       QStringLiteral("file"));
   parser.addOption(screenshot);
+  if (Asks(argc, argv, {"--help", "-h", "-?", "--help-all"})) {
+    // An application that needs no display answers: it prints the help and exits.
+    QCoreApplication core(argc, argv);
+    parser.process(core);
+    parser.showHelp(0);
+  }
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationVersion(QStringLiteral(PATHWARDEN_VERSION));
   parser.process(application);
 
   // From here on SIGTERM, SIGHUP and SIGINT close the window as the user does, Unload and all.

@@ -98,7 +98,9 @@ TEST_F(DatabankCommandsTest, WrongInputSaysWhatIsWrongInOneLineAndExitsTwo) {
        "kyt: --trace does not apply to create (see 'kyt create --help')\n"},
       {{"--trace"}, "kyt: no command given (see 'kyt --help')\n"},
       {{"--frob", "query"}, "kyt: unknown option --frob (see 'kyt --help')\n"},
-      {{"set", "C:\\x", "k", "--frob"},
+      {{"set", "--frob", "C:\\x", "k", "v"},
+       "kyt: unknown option --frob (put -- before an argument like it) (see 'kyt set --help')\n"},
+      {{"set", "C:\\x", "k", "v", "--frob"},
        "kyt: unknown option --frob (put -- before an argument like it) (see 'kyt set --help')\n"},
       {{"serial"},
        "kyt: serial needs one of: next, append, add, remove, find, index (see 'kyt serial "
@@ -142,7 +144,7 @@ TEST_F(DatabankCommandsTest, HelpOfKytAndOfEachCommandKeepsWithin80Columns) {
   EXPECT_EQ(RunKyt(box_, {"help"}).out, all.out);
   std::vector<std::string> helps = {all.out};
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"set", "--help"}, {"help", "set"}, {"set", "C:\\x", "k", "--help"}}) {
+           {"set", "--help"}, {"help", "set"}, {"set", "C:\\x", "k", "v", "--help"}}) {
     sandbox::KytRun one = RunKyt(box_, args);
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out.substr(0, one.out.find('\n')), "usage: kyt [--trace] set DATABANK KEY VALUE");
@@ -173,6 +175,46 @@ TEST_F(DatabankCommandsTest, VersionIsTheProjects) {
   sandbox::KytRun run = RunKyt(box_, {"--version"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "kyt (Pathwarden) " PATHWARDEN_VERSION "\n");
+}
+
+// Options stand before a command's arguments or after all that it takes; in between, a
+// word that begins with "-" is the argument that the script passed, as "$value" is.
+TEST_F(DatabankCommandsTest, BetweenTheArgumentsAnOptionLikeWordIsAnArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {{"set", "C:\\Bank", "K1", "--help"}, "K1", "--help"},
+      {{"set", "C:\\Bank", "K2", "-x"}, "K2", "-x"},
+      {{"set", "C:\\Bank", "--trace", "--version"}, "--trace", "--version"},
+      {{"set", "C:\\Bank", "K3", "--", "--"}, "K3", "--"},
+      {{"--trace", "set", "--", "C:\\Bank", "K4", "--source"}, "K4", "--source"},
+      {{"serial", "add", "C:\\Bank", "L", "--help", "-2"}, "L-2", "--help"},
+      {{"status", "set", "Editor", "ID", "--help"}, "Editor ID", "--help"},
+  };
+  for (const Case& c : cases) {
+    sandbox::KytRun run = RunKyt(box_, c.args);
+    EXPECT_EQ(run.status, 0) << c.key << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.key << ": not the help";
+  }
+  std::string bank = box_.Read("c/Bank").value_or("");
+  std::string status = box_.Read("c/Temp/STATUS").value_or("");
+  for (const Case& c : cases) {
+    std::string line = std::string(c.key) + "=" + c.value + "\r\n";
+    EXPECT_NE((bank + status).find(line), std::string::npos) << line << "in\n" << bank << status;
+  }
+  EXPECT_EQ(box_.Read("c/Program/Database_IO.log").value_or("").find("--trace"), std::string::npos)
+      << "a KEY --trace turns no trace on";
+  // After all the arguments, options count again: the command's own, and --help.
+  sandbox::KytRun help = RunKyt(box_, {"set", "C:\\Bank", "K1", "v", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.find("usage: kyt [--trace] set DATABANK KEY VALUE\n"), 0u);
+  EXPECT_EQ(Kyt({"query", "C:\\Bank", "K1"}), "--help\n") << "the help stored nothing";
+  sandbox::KytRun extra = RunKyt(box_, {"set", "C:\\Bank", "K1", "--help", "more"});
+  EXPECT_EQ(extra.status, 2);
+  EXPECT_EQ(extra.err,
+            "kyt: set takes DATABANK KEY VALUE, not 4 arguments (see 'kyt set --help')\n");
 }
 
 TEST_F(DatabankCommandsTest, DoubleDashEndsTheOptions) {

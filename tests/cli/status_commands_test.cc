@@ -114,10 +114,7 @@ TEST_F(StatusCommandsTest, EnsureStartsTheRecordedProgramOnlyWhenNotRunning) {
   EXPECT_EQ(Kyt({"status", "set", "Tool", "running", "No"}), "");
   EXPECT_EQ(Kyt({"status", "ensure", "Tool", "3"}), "");
   // The started program runs on its own; kyt does not wait for it.
-  for (int i = 0; i < 500 && !box_.Exists("c/Apps/ran"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(box_.Read("c/Apps/ran"), sandbox::MarkerLine(kTool, 3));
+  EXPECT_EQ(box_.AwaitContent("c/Apps/ran"), sandbox::MarkerLine(kTool, 3));
 }
 
 #ifndef _WIN32
@@ -171,10 +168,7 @@ TEST_F(StatusCommandsTest, LaunchRefusesAStatusDatabankThatAnotherUserOwns) {
   EXPECT_FALSE(box_.Exists("c/Apps/ran"));
   ASSERT_EQ(::chown(status.c_str(), ::geteuid(), ::getegid()), 0);
   EXPECT_EQ(Kyt({"status", "launch", "Tool"}), "");
-  for (int i = 0; i < 500 && !box_.Exists("c/Apps/ran"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(box_.Read("c/Apps/ran"), sandbox::MarkerLine("tool", 1));
+  EXPECT_EQ(box_.AwaitContent("c/Apps/ran"), sandbox::MarkerLine("tool", 1));
 }
 
 constexpr uid_t kNobody = 65534;

@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
 # The Debian packages: cpack -G DEB builds pathwarden and pathwarden-kyt, their dependencies
-# come from the shared libraries the programs link (the kyt package's without Qt), and both
-# programs run from the packages extracted with dpkg-deb -x.
+# come from the shared libraries the programs link (the kyt package's without Qt), lintian
+# finds no error and no warning in them, and both programs run from the packages extracted
+# with dpkg-deb -x.
 #
 #   deb_package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$1"
 source_dir="$2"
-work="$(mktemp -d "${TMPDIR:-/tmp}/pathwarden-deb-XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/test_lib.sh"
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+package DEB "$build" "$work/packages"
 window_deb=$(ls "$work"/packages/pathwarden_*.deb)
 kyt_deb=$(ls "$work"/packages/pathwarden-kyt_*.deb)
 
@@ -22,6 +20,19 @@ kyt_depends="$(dpkg-deb -f "$kyt_deb" Depends)"
 [[ $kyt_depends == *libstdc++6* ]] || fail "pathwarden-kyt depends on: $kyt_depends"
 [[ $kyt_depends != *qt* ]] || fail "pathwarden-kyt needs Qt: $kyt_depends"
 if dpkg-deb -c "$kyt_deb" | grep -q pathwarden/pathwarden; then fail "kyt package holds the window"; fi
+
+for deb in "$window_deb" "$kyt_deb"; do
+  description="$(dpkg-deb -f "$deb" Description)"
+  # The synopsis, then the extended description's lines, each one line of prose.
+  if grep -q '^ *;' <<<"$description"; then fail "$deb: a description line begins with ;"; fi
+  [ "$(wc -l <<<"$description")" -ge 3 ] || fail "$deb: description: $description"
+  [ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "$deb names a web page no one serves"
+done
+# Every E: (error) or W: (warning) tag fails; the packages carry their few overrides, each
+# with its reason, in usr/share/lintian/overrides.
+lintian --pedantic "$window_deb" "$kyt_deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian failed"; }
+if grep -E '^[EW]: ' "$work/lintian.log" >&2; then fail "lintian reports errors or warnings"; fi
 
 mkdir "$work/root"
 dpkg-deb -x "$kyt_deb" "$work/root"

@@ -6,9 +6,7 @@
 #   installed_tree_test.sh BUILD_DIR [PACKAGE_ROOT]
 set -euo pipefail
 build="$1"
-work="$(mktemp -d "${TMPDIR:-/tmp}/pathwarden-install-XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/test_lib.sh"
 
 prefix="$work/prefix"
 if [ $# -ge 2 ]; then
@@ -18,12 +16,13 @@ else
 fi
 
 for file in bin/kyt bin/pathwarden lib/pathwarden/kyt lib/pathwarden/pathwarden \
-  share/man/man1/kyt.1 share/man/man1/pathwarden.1 share/bash-completion/completions/kyt \
+  share/man/man1/kyt.1.gz share/man/man1/pathwarden.1.gz share/bash-completion/completions/kyt \
   share/applications/org.example.pathwarden.desktop \
   share/icons/hicolor/scalable/apps/org.example.pathwarden.svg \
   share/metainfo/org.example.pathwarden.metainfo.xml \
   share/pathwarden/examples/Yard\ Lighting.Project share/doc/pathwarden/copyright \
-  share/doc/pathwarden-kyt/copyright; do
+  share/doc/pathwarden-kyt/copyright share/doc/pathwarden/changelog.Debian.gz \
+  share/doc/pathwarden-kyt/changelog.Debian.gz; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 [ "$(readlink "$prefix/bin/kyt")" = ../lib/pathwarden/kyt ] || fail "bin/kyt is no relative link"
@@ -31,19 +30,22 @@ done
 # The programs' own sandbox: drive C and the system directory inside the work directory.
 export HOME="$work/home" KYT_DRIVE_C="$work/c" KYT='C:\Temp' XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$KYT_DRIVE_C/Temp" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY KYT_DRIVE_D TEMP TMP
+# No display, and no platform that stands in for one: only the screenshot below asks for it.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM KYT_DRIVE_D TEMP TMP
 
 version="$("$prefix/bin/kyt" --version)"
 [[ $version == "kyt (Pathwarden) "[0-9]* ]] || fail "kyt --version said: $version"
 [ "$("$prefix/bin/pathwarden" --version)" = "pathwarden ${version#kyt (Pathwarden) }" ] ||
   fail "the two programs disagree on the version"
+help="$("$prefix/bin/pathwarden" --help)" || fail "pathwarden --help failed without a display"
+[[ $help == *"--screenshot <file>"* ]] || fail "pathwarden --help said: $help"
 "$prefix/bin/kyt" set 'C:\Team' Member1 Ann
 [ "$("$prefix/bin/kyt" query 'C:\Team' member1)" = Ann ] || fail "kyt query"
 "$prefix/bin/kyt" status set "Gauge Logger" ID "Gauge Logger 2.4"
 # Every command of the help has its entry in the manual page.
 "$prefix/bin/kyt" --help | sed -n 's/^  \([a-z][a-z-]*\( [a-z]\+\)\?\)\( [A-Z[]\|  \|$\).*/\1/p' |
   while read -r command; do
-    grep -qF -- "$command" "$prefix/share/man/man1/kyt.1" || fail "kyt(1) lacks $command"
+    zgrep -qF -- "$command" "$prefix/share/man/man1/kyt.1.gz" || fail "kyt(1) lacks $command"
   done
 [ "$("$prefix/bin/kyt" --help | sed -n 's/^  \([a-z-]\+\).*/\1/p' | wc -l)" -gt 25 ] ||
   fail "the help lists too few commands"

@@ -46,10 +46,7 @@ class FileGuardTest : public ::testing::Test {
       box_.Write("held", guard.held() ? "yes" : "no");
       for (;;) ::pause();
     }
-    for (int i = 0; i < 500 && box_.Read("held").value_or("").empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(box_.Read("held"), "yes");
+    EXPECT_EQ(box_.AwaitContent("held"), "yes");
     return pid;
   }
 

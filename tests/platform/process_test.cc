@@ -22,13 +22,9 @@ constexpr const char* kTool = "tool";
 
 class ProcessTest : public ::testing::Test {
  protected:
-  // Waits up to ten seconds for the marker line in the file "ran" in directory.
+  // The marker line in the file "ran" in directory, once the started program wrote it.
   std::string Ran(const std::string& directory) {
-    std::string ran = directory + "/ran";
-    for (int i = 0; i < 1000 && box_.Read(ran).value_or("").empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return box_.Read(ran).value_or("<none>");
+    return box_.AwaitContent(directory + "/ran").value_or("<none>");
   }
 
   sandbox::Sandbox box_;

@@ -1,12 +1,14 @@
 #include "tests/support/sandbox.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -137,6 +139,15 @@ std::optional<std::string> Sandbox::Read(std::string_view relative) const {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+std::optional<std::string> Sandbox::AwaitContent(std::string_view relative) const {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    std::optional<std::string> bytes = Read(relative);
+    if ((bytes && !bytes->empty()) || std::chrono::steady_clock::now() > deadline) return bytes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 bool Sandbox::Exists(std::string_view relative) const {

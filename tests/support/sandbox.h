@@ -63,6 +63,10 @@ class Sandbox {
   // The bytes of a file below the root; nullopt when it does not exist.
   std::optional<std::string> Read(std::string_view relative) const;
   bool Exists(std::string_view relative) const;
+  // The bytes of a file below the root that a started process writes, once it holds any:
+  // returns as soon as they are there, or nullopt after 30 seconds, which a loaded machine
+  // (the sanitizers, Wine, the other tests) may need to start a process.
+  std::optional<std::string> AwaitContent(std::string_view relative) const;
   // Removes a file below the root, when there is one.
   void Remove(std::string_view relative) const;
   void MakeDirectory(std::string_view relative) const;

@@ -263,13 +263,14 @@ class StartupTest : public QObject {
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(box.Host("work")));
     process.start(program, {});
-    QVERIFY(process.waitForStarted(5000));
+    // Up to 30 seconds for each step: a loaded machine starts the program slowly.
+    QVERIFY(process.waitForStarted(30000));
     QTRY_VERIFY_WITH_TIMEOUT(h_->StatusDatabank().find("Pathwarden ID=") != std::string::npos,
-                             10000);
+                             30000);
     QVERIFY(h_->StatusDatabank().find("Pathwarden running=Yes\r\n") != std::string::npos);
 
     QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
-    QVERIFY(process.waitForFinished(10000));
+    QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal);
     const std::string databank = h_->StatusDatabank();
