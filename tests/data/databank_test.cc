@@ -244,6 +244,29 @@ TEST_F(DatabankTest, AppendingANewKeyWritesOnlyItsLine) {
   EXPECT_EQ(Bank(), LongRun() + "new=1\r\n");
 }
 
+// A databank larger than a copy holds in memory: a new key is still only appended, with no
+// swap file written, and a key past what was held is replaced in a second pass.
+TEST_F(DatabankTest, ADatabankPastWhatACopyHoldsIsChangedInConstantMemory) {
+  std::string big;
+  for (int i = 0; i < 40000; ++i)
+    big += "entry" + std::to_string(i) + "=a value of some length\r\n";
+  ASSERT_GT(big.size(), 1024u * 1024u);
+  Given(big + "last=1\r\n");
+  {
+    sandbox::FaultyBackend counter(&sandbox_.backend());
+    SetEntry(kBank, "new", "1");
+    EXPECT_EQ(counter.Count(sandbox::Call::kOpenWrite), 1) << "the append, and no swap file";
+  }
+  EXPECT_EQ(Bank(), big + "last=1\r\nnew=1\r\n");
+  SetEntry(kBank, "last", "2");
+  EXPECT_EQ(Bank(), big + "new=1\r\nlast=2\r\n");
+  SetEntry(kBank, "entry0", "first");
+  EXPECT_EQ(Bank(), big.substr(big.find('\n') + 1) + "new=1\r\nlast=2\r\nentry0=first\r\n");
+  RemoveEntry(kBank, "new");
+  EXPECT_EQ(Bank(), big.substr(big.find('\n') + 1) + "last=2\r\nentry0=first\r\n");
+  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap left";
+}
+
 // Another program reads the databank while a change replaces it, through the C library,
 // which on Windows does not share the file's deletion: its read is never disturbed, and
 // the replace goes through (on Windows once the short hold is over).
