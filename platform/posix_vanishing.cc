@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <map>
 
 namespace platform::posix {
 namespace {
@@ -27,18 +28,21 @@ bool Vanished(int error) { return error == ENOENT || error == ESTALE; }
 }  // namespace
 
 bool OnRemoteFileSystem(const std::string& path) {
+  // Asked of the folder, once: a program looks at many names in few folders, most of them
+  // absent (the names a swap file may take), and a folder's kind does not change under it.
+  std::size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  static std::map<std::string, bool> remote_folders;
+  auto known = remote_folders.find(folder);
+  if (known != remote_folders.end()) return known->second;
   struct statfs info;
-  if (::statfs(path.c_str(), &info) != 0) {
-    std::size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "."
-                         : slash == 0               ? "/"
-                                                    : path.substr(0, slash);
-    if (::statfs(folder.c_str(), &info) != 0) return false;
+  bool remote = false;
+  if (::statfs(folder.c_str(), &info) == 0) {
+    for (std::uint32_t kind : kRemoteKinds)
+      remote = remote || static_cast<std::uint32_t>(info.f_type) == kind;
   }
-  for (std::uint32_t kind : kRemoteKinds) {
-    if (static_cast<std::uint32_t>(info.f_type) == kind) return true;
-  }
-  return false;
+  remote_folders.emplace(folder, remote);
+  return remote;
 }
 
 int StatSteady(const std::string& path, struct stat* info) {

@@ -11,8 +11,8 @@
 
 namespace platform::posix {
 
-// True when the file system that holds path (or, where path is absent, its folder) is one
-// that the network or FUSE serves.
+// True when the file system that holds path's folder is one that the network or FUSE
+// serves. Each folder is asked once per process.
 bool OnRemoteFileSystem(const std::string& path);
 
 // stat(2), asked again at once, twice at most, when a remote file system says "not found" or
