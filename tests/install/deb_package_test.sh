@@ -17,9 +17,8 @@ kyt_deb=$(ls "$work"/packages/pathwarden-kyt_*.deb)
 window_depends="$(dpkg-deb -f "$window_deb" Depends)"
 kyt_depends="$(dpkg-deb -f "$kyt_deb" Depends)"
 [[ $window_depends == *libqt6widgets6* ]] || fail "pathwarden depends on: $window_depends"
-# kyt carries its C++ runtime (it starts faster so) and needs no Qt: the C library is all.
-[[ $kyt_depends == *libc6* && $kyt_depends != *qt6* ]] ||
-  fail "pathwarden-kyt depends on: $kyt_depends"
+# kyt carries its C++ runtime, which it starts faster with: the C library is what it needs.
+[[ $kyt_depends == *libc6* ]] || fail "pathwarden-kyt depends on: $kyt_depends"
 [[ $kyt_depends != *qt* ]] || fail "pathwarden-kyt needs Qt: $kyt_depends"
 if dpkg-deb -c "$kyt_deb" | grep -q pathwarden/pathwarden; then fail "kyt package holds the window"; fi
 
