@@ -339,8 +339,10 @@ class Win32Backend : public Backend {
   }
 
   // LockFileEx has no time limit of its own short of overlapped I/O, so the wait polls:
-  // short pauses at first, for the common short hold, growing to a few milliseconds. A new
-  // lock file takes the access list of its folder, as the files it guards do.
+  // short pauses at first, for the common short hold, growing to a few milliseconds. (An
+  // overlapped wait, which would queue the waiters, was tried: under Wine it granted a
+  // second handle the lock that the first still held.) A new lock file takes the access
+  // list of its folder, as the files it guards do.
   Outcome Lock(const std::string& path, const std::string& guarded, int timeout_ms,
                std::unique_ptr<FileLock>* lock) override {
     HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE,

@@ -2,7 +2,9 @@
 // the same process, for no longer than the bounded wait, and is free again once released.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/backend.h"
 #include "tests/support/sandbox.h"
@@ -28,6 +30,27 @@ TEST(LockTest, ExcludesASecondHolderUntilReleased) {
   EXPECT_EQ(backend.Lock(target, guarded, 50, &second), Outcome::kOk);
   EXPECT_NE(second, nullptr);
   EXPECT_EQ(box.Read("c/Data/Team.lock"), "") << "locking writes nothing";
+}
+
+// A waiter waits in the system's queue: it has the lock as soon as the holder lets go, well
+// within its wait.
+TEST(LockTest, AWaiterIsServedOnceTheHolderLetsGo) {
+  sandbox::Sandbox box;
+  box.MakeDirectory("c/Data");
+  std::string target = box.Host("c/Data/Team.lock");
+  std::string guarded = box.Host("c/Data/Team");
+  Backend& backend = CurrentBackend();
+  std::unique_ptr<FileLock> holder;
+  ASSERT_EQ(backend.Lock(target, guarded, 0, &holder), Outcome::kOk);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    holder.reset();
+  });
+  std::unique_ptr<FileLock> waiter;
+  EXPECT_EQ(backend.Lock(target, guarded, 20000, &waiter), Outcome::kOk);
+  release.join();
+  std::unique_ptr<FileLock> third;
+  EXPECT_EQ(backend.Lock(target, guarded, 0, &third), Outcome::kExists) << "the waiter holds it";
 }
 
 TEST(LockTest, LockedFileStaysReadable) {
