@@ -1,6 +1,7 @@
 #include "platform/widgets/file_list.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <optional>
 
 #include "platform/files.h"
@@ -18,6 +19,7 @@ void FileList::SetPattern(std::string_view pattern) { pattern_ = pattern; }
 bool FileList::SetDirectory(std::string_view directory) {
   std::optional<std::vector<std::string>> names = ListFiles(directory, pattern_);
   if (!names) return false;
+  if (directory == directory_ && *names == names_) return true;
   quiet_ = true;
   clear();
   for (const std::string& name : *names) addItem(DisplayText(name));
@@ -52,6 +54,18 @@ bool FileList::SelectItem(int index) {
   quiet_ = false;
   emit Click();
   return true;
+}
+
+bool FileList::Reselect(std::string_view name) {
+  const auto found = std::find(names_.begin(), names_.end(), name);
+  quiet_ = true;
+  if (found == names_.end()) {
+    clearSelection();
+  } else {
+    setCurrentRow(static_cast<int>(found - names_.begin()), QItemSelectionModel::ClearAndSelect);
+  }
+  quiet_ = false;
+  return found != names_.end();
 }
 
 void FileList::mousePressEvent(QMouseEvent* event) {

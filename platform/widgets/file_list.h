@@ -22,8 +22,9 @@ class FileList : public QListWidget {
   void SetPattern(std::string_view pattern);
 
   // Lists the files of directory (a Windows path) that match the pattern, sorted without
-  // regard to case, with none selected. Fails when the directory does not exist or cannot
-  // be listed, and then leaves the list and its directory as they were.
+  // regard to case, with none selected; when the list shows exactly these names of this
+  // directory already, it stays as it is, selection included. Fails when the directory does
+  // not exist or cannot be listed, and then leaves the list and its directory as they were.
   bool SetDirectory(std::string_view directory);
 
   // The directory exactly as last set, "" before the first.
@@ -44,6 +45,10 @@ class FileList : public QListWidget {
   // Selects item index and raises Click, as a user's choice of the item does. Fails, with
   // no Click, when the list has no such item.
   bool SelectItem(int index);
+
+  // Selects the item of that name without raising Click, as it was before the list was read
+  // again. Fails, selecting nothing, when no item has that name.
+  bool Reselect(std::string_view name);
 
  signals:
   // The user chose an item (by mouse or keyboard) or clicked on one, also on the item that

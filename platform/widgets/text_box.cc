@@ -1,5 +1,6 @@
 #include "platform/widgets/text_box.h"
 
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <algorithm>
@@ -99,6 +100,16 @@ void TextBox::SetText(std::string_view text) {
   selection_start_ = 0;
   selection_length_ = 0;
   ShowSelection(0, 0);
+}
+
+void TextBox::UpdateText(std::string_view text) {
+  if (text == text_) return;
+  const int vertical = verticalScrollBar()->value();
+  const int horizontal = horizontalScrollBar()->value();
+  SetText(text);
+  // The bars take the new text's range once it is laid out; a value past it ends there.
+  verticalScrollBar()->setValue(vertical);
+  horizontalScrollBar()->setValue(horizontal);
 }
 
 bool TextBox::SetSelectionStart(int start) {
