@@ -19,6 +19,12 @@ constexpr std::string_view kApplicationEnding = ".app";
 }  // namespace
 
 void Window::AppListClick() {
+  ShowVerdict();
+  app_status_->SetText(ApplicationStatusText());
+  WatchShownFiles();
+}
+
+void Window::ShowVerdict() {
   const std::string file = app_list_->SelectedFileName();
   const std::string application = NameWithout(file, kApplicationEnding);
   const std::string application_file = app_list_->Directory() + "\\" + file;
@@ -35,10 +41,15 @@ void Window::AppListClick() {
     up_to_date_->SetToolTipText("You need version '" + Data::Query(application_file, "Version") +
                                 "'");
   }
+}
 
-  const std::optional<std::string> status =
-      ReadStatusText(app_list_->Directory() + "\\" + application + ".txt");
-  app_status_->SetText(status.value_or(std::string(kNotAvailable)));
+std::string Window::ApplicationStatusPath() const {
+  return app_list_->Directory() + "\\" +
+         NameWithout(app_list_->SelectedFileName(), kApplicationEnding) + ".txt";
+}
+
+std::string Window::ApplicationStatusText() const {
+  return ReadStatusText(ApplicationStatusPath()).value_or(std::string(kNotAvailable));
 }
 
 }  // namespace window

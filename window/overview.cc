@@ -69,6 +69,12 @@ void Window::OverScroll(std::int16_t change) {
   }
 }
 
+void Window::ClearRow(int row) {
+  over_point_->SetValue(row, false);
+  over_point_->SetCaption(row, "");
+  over_check_[row]->SetValue(0);
+}
+
 void Window::OverUpClick() { OverScroll(-1); }
 
 void Window::OverDownClick() { OverScroll(1); }

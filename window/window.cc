@@ -13,17 +13,23 @@
 #include "platform/environment.h"
 #include "platform/widgets/check_box.h"
 #include "platform/widgets/file_list.h"
+#include "platform/widgets/file_watch.h"
 #include "platform/widgets/filled_rectangle.h"
 #include "platform/widgets/frame.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/option_buttons.h"
 #include "platform/widgets/text_box.h"
 #include "status/status.h"
+#include "window/notices.h"
 
 namespace window {
 namespace {
 
 constexpr int kTwipsPerInch = 1440;
+
+// Milliseconds between two refreshes at most; short enough that a change shows within half
+// a second.
+constexpr int kRefreshInterval = 200;
 
 // Twips at dpi dots per inch, to the nearest whole pixel.
 int Pixels(int twips, int dpi) { return (twips * dpi + kTwipsPerInch / 2) / kTwipsPerInch; }
@@ -57,6 +63,9 @@ Window::Window(QWidget* parent) : QWidget(parent) {
   setFont(text_font);
   BuildControls();
   SetFocusOrder();
+  // A burst of changes by another program costs at most one refresh per interval.
+  file_watch_ = new platform::FileWatch(kRefreshInterval, this);
+  connect(file_watch_, &platform::FileWatch::Changed, this, &Window::Refresh);
 }
 
 void Window::Place(QWidget* control, int left, int top, int width, int height) const {
@@ -70,7 +79,7 @@ void Window::BuildControls() {
   frame2_ = NewFrame("Frame2", "Current projects loaded", this);
   Place(frame2_, 0, 0, 9612, 1212);
   project_list_ = Named(new platform::FileList(frame2_), QStringLiteral("ProjectList"));
-  project_list_->SetPattern("*.Project");
+  project_list_->SetPattern(kProjectPattern);
   Place(project_list_, 120, 240, 9372, 840);
 
   frame1_ = NewFrame("Frame1", "General project overview", this);
@@ -150,12 +159,15 @@ void Window::Load() {
   show();
   // The window is painted before any project data is read.
   QCoreApplication::processEvents();
-  project_list_->SelectItem(0);
+  SelectFirstProject();
   setWindowState(windowState() &
                  ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
-void Window::Unload() { STATUS::RegisterLogout(kApplicationName); }
+void Window::Unload() {
+  file_watch_->Watch({}, {});
+  STATUS::RegisterLogout(kApplicationName);
+}
 
 void Window::closeEvent(QCloseEvent* event) {
   Unload();

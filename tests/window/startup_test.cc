@@ -13,6 +13,7 @@
 #include "status/status.h"
 #include "tests/window/window_harness.h"
 #include "window/declarations.h"
+#include "window/notices.h"
 
 using window_test::Harness;
 using window_test::Item;
@@ -201,30 +202,30 @@ class StartupTest : public QObject {
     QCOMPARE(window.findChild<QListWidget*>("DocList")->count(), 0);
   }
 
-  void startUpWithoutProjectsKeepsTheStartLook_data() {
-    QTest::addColumn<bool>("up");
-    QTest::newRow("then Up") << true;
-    QTest::newRow("then Down") << false;
-  }
-  void startUpWithoutProjectsKeepsTheStartLook() {
-    QFETCH(bool, up);
+  void startUpWithoutProjectsSaysWhereProjectFilesBelong() {
     h_->Start();
     QCOMPARE(STATUS::GetStatusValue("Pathwarden", "ID"), std::string(kId));
     QCOMPARE(h_->ProjectList()->count(), 0);
-    QCOMPARE(h_->ProjectStatus()->Text(), std::string());
-    QCOMPARE(h_->AppStatus()->Text(), std::string());
-    QCOMPARE(h_->UpToDate()->Caption(), std::string(" UPDATE REQUIRED"));
+    const std::string notice = h_->ProjectStatus()->Text();
+    QCOMPARE(notice, window::NoProjectNotice("C:\\Program"));
+    QVERIFY(notice.find("(*.Project)") != std::string::npos);
+    QVERIFY(notice.find("\r\nC:\\Program\r\n") != std::string::npos);
+    // No verdict, no application, nothing to scroll.
+    QCOMPARE(h_->UpToDate()->Caption(), std::string());
     QVERIFY(h_->UpToDate()->toolTip().isEmpty());
-    QCOMPARE(h_->Captions(), (std::vector<std::string>{"", "", "", ""}));
-    QVERIFY(h_->OverUp()->isEnabled());
-    QVERIFY(h_->OverDown()->isEnabled());
-    QCOMPARE(int(Declarations::OverviewTop), 0);
-
-    up ? h_->ClickUp() : h_->ClickDown();
+    QCOMPARE(h_->AppStatus()->Text(), std::string());
     QCOMPARE(h_->Captions(), (std::vector<std::string>{"", "", "", ""}));
     QCOMPARE(h_->CheckValues(), (std::vector<int>{0, 0, 0, 0}));
     QVERIFY(!h_->OverUp()->isEnabled());
     QVERIFY(!h_->OverDown()->isEnabled());
+    QCOMPARE(int(Declarations::OverviewTop), 0);
+
+    // A project file put in place shows without a click.
+    h_->WriteProject("Alpha", window_test::NumberedItems(5), "Alpha status\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(h_->ProjectStatus()->Text(), std::string("Alpha status\r\n"), 1000);
+    QCOMPARE(h_->ProjectList()->SelectedFileName(), std::string("Alpha.Project"));
+    QCOMPARE(h_->Captions(), (std::vector<std::string>{"Item 1", "Item 2", "Item 3", "Item 4"}));
+    QVERIFY(h_->OverDown()->isEnabled());
   }
 
   void startUpGoesOnWhenTheStatusDatabankIsOutOfReach() {
