@@ -2,7 +2,6 @@
 // and Down, and the search for the passage of a picked item in the project status text.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "data/databank.h"
 #include "platform/text.h"
 #include "platform/widgets/check_box.h"
+#include "platform/widgets/command_button.h"
 #include "platform/widgets/file_list.h"
 #include "platform/widgets/option_buttons.h"
 #include "platform/widgets/text_box.h"

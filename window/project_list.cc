@@ -1,8 +1,8 @@
 // ProjectList's Click: the chosen project becomes the current one.
-#include <QPushButton>
 #include <string>
 
 #include "platform/environment.h"
+#include "platform/widgets/command_button.h"
 #include "platform/widgets/file_list.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/option_buttons.h"

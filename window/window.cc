@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QListWidget>
-#include <QPushButton>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "file/entry_files.h"
 #include "platform/environment.h"
 #include "platform/widgets/check_box.h"
+#include "platform/widgets/command_button.h"
 #include "platform/widgets/file_list.h"
 #include "platform/widgets/file_watch.h"
 #include "platform/widgets/filled_rectangle.h"
@@ -93,12 +93,14 @@ void Window::BuildControls() {
     Named(over_point_->Button(row), QStringLiteral("OverPoint%1").arg(row));
     Place(over_point_->Button(row), 360, 240 + 360 * row, 3972, 372);
   }
-  over_up_ = Named(new QPushButton(QStringLiteral("Up"), frame1_), QStringLiteral("OverUp"));
+  over_up_ =
+      Named(new platform::CommandButton(QStringLiteral("Up"), frame1_), QStringLiteral("OverUp"));
   Place(over_up_, 4440, 240, 612, 372);
   shape1_ = Named(new platform::FilledRectangle(QColor(224, 224, 224), frame1_),
                   QStringLiteral("Shape1"));
   Place(shape1_, 4440, 600, 612, 732);
-  over_down_ = Named(new QPushButton(QStringLiteral("Down"), frame1_), QStringLiteral("OverDown"));
+  over_down_ = Named(new platform::CommandButton(QStringLiteral("Down"), frame1_),
+                     QStringLiteral("OverDown"));
   Place(over_down_, 4440, 1320, 612, 372);
 
   frame3_ = NewFrame("Frame3", "Current project status", this);
@@ -132,8 +134,8 @@ void Window::BuildControls() {
   Place(doc_list_, 240, 3120, 3972, 624);
 
   connect(project_list_, &platform::FileList::Click, this, &Window::ProjectListClick);
-  connect(over_up_, &QPushButton::clicked, this, &Window::OverUpClick);
-  connect(over_down_, &QPushButton::clicked, this, &Window::OverDownClick);
+  connect(over_up_, &platform::CommandButton::clicked, this, &Window::OverUpClick);
+  connect(over_down_, &platform::CommandButton::clicked, this, &Window::OverDownClick);
   connect(over_point_, &platform::OptionButtonArray::Click, this, &Window::OverPointClick);
   connect(app_list_, &platform::FileList::Click, this, &Window::AppListClick);
 }

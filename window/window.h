@@ -18,10 +18,10 @@
 
 class QCloseEvent;
 class QListWidget;
-class QPushButton;
 
 namespace platform {
 class CheckBox;
+class CommandButton;
 class FileList;
 class FileWatch;
 class FilledRectangle;
@@ -120,9 +120,9 @@ class Window : public QWidget {
   platform::FileList* project_list_ = nullptr;
   std::array<platform::CheckBox*, kRows> over_check_{};
   platform::OptionButtonArray* over_point_ = nullptr;
-  QPushButton* over_up_ = nullptr;
+  platform::CommandButton* over_up_ = nullptr;
   platform::FilledRectangle* shape1_ = nullptr;
-  QPushButton* over_down_ = nullptr;
+  platform::CommandButton* over_down_ = nullptr;
   platform::TextBox* project_status_ = nullptr;
   platform::FileList* app_list_ = nullptr;
   platform::Label* up_to_date_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/widgets/file_list.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
 #include <optional>
 
@@ -8,6 +9,13 @@
 #include "platform/widgets/display_text.h"
 
 namespace platform {
+namespace {
+
+// The focus frame: its width in pixels, and how much darker than the selection's colour.
+constexpr int kFocusWidth = 2;
+constexpr int kFocusDarker = 160;
+
+}  // namespace
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -75,6 +83,19 @@ void FileList::mousePressEvent(QMouseEvent* event) {
   const bool was_selected = pressed != nullptr && pressed->isSelected();
   QListWidget::mousePressEvent(event);
   if (was_selected && event->button() == Qt::LeftButton && pressed->isSelected()) emit Click();
+}
+
+void FileList::paintEvent(QPaintEvent* event) {
+  QListWidget::paintEvent(event);
+  if (!hasFocus()) return;
+  // The style's own mark is a faint dotted line; this one is seen at a glance.
+  QListWidgetItem* current = currentItem();
+  const QRect marked = current != nullptr ? visualItemRect(current) : viewport()->rect();
+  QPainter painter(viewport());
+  painter.setPen(QPen(palette().color(QPalette::Highlight).darker(kFocusDarker), kFocusWidth));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(
+      marked.adjusted(kFocusWidth / 2, kFocusWidth / 2, -kFocusWidth / 2, -kFocusWidth / 2));
 }
 
 void FileList::OnSelectionChanged() {

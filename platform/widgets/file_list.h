@@ -1,5 +1,6 @@
 // A file list: the names of the files in one directory that match a pattern, one of which
-// the user or the code can select.
+// the user or the code can select. While it has the keyboard focus, a solid frame marks
+// the current item (the whole list when it is empty), plain to see on a selected item too.
 #ifndef PLATFORM_WIDGETS_FILE_LIST_H_
 #define PLATFORM_WIDGETS_FILE_LIST_H_
 
@@ -57,6 +58,7 @@ class FileList : public QListWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void OnSelectionChanged();

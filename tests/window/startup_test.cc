@@ -52,9 +52,9 @@ class StartupTest : public QObject {
       row(check.constData(), "platform::CheckBox", "Frame1", 120, 240 + 360 * i, 252, 372);
       row(point.constData(), "platform::OptionButton", "Frame1", 360, 240 + 360 * i, 3972, 372);
     }
-    row("OverUp", "QPushButton", "Frame1", 4440, 240, 612, 372);
+    row("OverUp", "platform::CommandButton", "Frame1", 4440, 240, 612, 372);
     row("Shape1", "platform::FilledRectangle", "Frame1", 4440, 600, 612, 732);
-    row("OverDown", "QPushButton", "Frame1", 4440, 1320, 612, 372);
+    row("OverDown", "platform::CommandButton", "Frame1", 4440, 1320, 612, 372);
     row("Frame3", "platform::Frame", "Window", 0, 3240, 5172, 1932);
     row("ProjectStatus", "platform::TextBox", "Frame3", 120, 240, 4932, 1572);
     row("Frame4", "platform::Frame", "Window", 5280, 1320, 4332, 3852);
