@@ -1,13 +1,17 @@
 // The window's layout, its start-up and its shutdown.
 #include <signal.h>
 
+#include <map>
+
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QListWidget>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
+#include "platform/widgets/display_loss.h"
 #include "platform/widgets/frame.h"
 
 #include "status/status.h"
@@ -248,26 +252,9 @@ class StartupTest : public QObject {
   void sessionEndByASignalRecordsThatTheProgramNoLongerRuns() {
     QFETCH(int, signal);
     h_->WriteProject("Alpha", window_test::NumberedItems(2), "Alpha status\r\n");
-    sandbox::Sandbox& box = h_->sandbox();
-    // The real program in C:\Program, on the offscreen platform, in the sandbox's drives.
-    const QString program = QString::fromStdString(box.Host("c/Program/pathwarden"));
-    QVERIFY(QFile::copy(QStringLiteral(PATHWARDEN_BINARY), program));
-    box.MakeDirectory("home");
-    QProcessEnvironment environment;
-    environment.insert("HOME", QString::fromStdString(box.Host("home")));
-    for (const auto& [name, value] : box.backend().environment) {
-      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
-    }
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(QString::fromStdString(box.Host("work")));
-    process.start(program, {});
-    QVERIFY(process.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(h_->StatusDatabank().find("Pathwarden ID=") != std::string::npos,
-                             10000);
-    QVERIFY(h_->StatusDatabank().find("Pathwarden running=Yes\r\n") != std::string::npos);
+    StartProgram(process, {{"QT_QPA_PLATFORM", "offscreen"}});
+    QVERIFY(!QTest::currentTestFailed());
 
     QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
     QVERIFY(process.waitForFinished(10000));
@@ -278,6 +265,34 @@ class StartupTest : public QObject {
     QVERIFY(databank.find("running=Yes") == std::string::npos);
     QVERIFY(databank.find("Pathwarden ID='Pathwarden' KYT Project manager v100\r\n") !=
             std::string::npos);
+  }
+
+  void displayLossRecordsThatTheProgramNoLongerRuns() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) QSKIP("needs Xvfb (Debian package xvfb) for a display to lose");
+    h_->WriteProject("Alpha", window_test::NumberedItems(2), "Alpha status\r\n");
+    // A private display: the first free number, reached only through an abstract socket, so
+    // that the server leaves no socket or lock file outside the sandbox.
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-nolisten", "unix", "-nolock",
+                        "-screen", "0", "1024x768x24"});
+    QVERIFY(server.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
+
+    QProcess process;
+    StartProgram(process, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}});
+    QVERIFY(!QTest::currentTestFailed());
+    server.kill();
+    QVERIFY(server.waitForFinished(10000));
+
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), platform::kDisplayLostStatus);
+    const std::string databank = h_->StatusDatabank();
+    QVERIFY2(databank.ends_with("Pathwarden running=No\r\n"), databank.c_str());
+    QVERIFY(databank.find("running=Yes") == std::string::npos);
+    QVERIFY(process.readAllStandardError().contains("the connection to the display broke"));
   }
 
   void closingRecordsThatTheProgramNoLongerRuns() {
@@ -293,6 +308,29 @@ class StartupTest : public QObject {
   }
 
  private:
+  // Starts the real program in C:\\Program with the sandbox's drives and the variables
+  // given, and waits until it has registered.
+  void StartProgram(QProcess& process, const std::map<QString, QString>& variables) {
+    sandbox::Sandbox& box = h_->sandbox();
+    const QString program = QString::fromStdString(box.Host("c/Program/pathwarden"));
+    if (!QFile::exists(program)) QVERIFY(QFile::copy(QStringLiteral(PATHWARDEN_BINARY), program));
+    box.MakeDirectory("home");
+    QProcessEnvironment environment;
+    environment.insert("HOME", QString::fromStdString(box.Host("home")));
+    for (const auto& [name, value] : box.backend().environment) {
+      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    }
+    environment.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    for (const auto& [name, value] : variables) environment.insert(name, value);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(box.Host("work")));
+    process.start(program, {});
+    QVERIFY(process.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(h_->StatusDatabank().find("Pathwarden ID=") != std::string::npos,
+                             10000);
+    QVERIFY(h_->StatusDatabank().find("Pathwarden running=Yes\r\n") != std::string::npos);
+  }
+
   std::unique_ptr<Harness> h_;
 };
 
