@@ -91,7 +91,9 @@ void Window::OverPointClick(int index) {
 
 void Window::SelectPassage(int index) {
   // The passage runs from the first place where the row's caption stands (case and outer
-  // spaces aside) to the CR of the line break that ends the following line. The scans run
+  // spaces aside) to the first byte of the line end that ends the following line (its CR).
+  // Lines end where the box shows them end, at a lone CR too, so the highlight covers the
+  // two lines that the user sees. The scans run
   // a span of positions at a time; pending events run every few milliseconds and whenever
   // the search moves on a state, so other handlers may run in the middle. When one of them
   // replaces the text, or moves the selection start past the position reached, the search
@@ -110,8 +112,15 @@ void Window::SelectPassage(int index) {
     const std::size_t span =
         state == kFindCaption ? kScanWork / (pattern.length + 1) + 1 : kScanWork;
     const std::size_t to = std::min(length, i + span);
-    const std::optional<std::size_t> found =
-        state == kFindCaption ? FindCaption(text, pattern, i, to) : FindLineBreak(text, i, to);
+    // A match moves the search one position on; a line end moves it past all its bytes.
+    std::optional<std::size_t> found;
+    std::size_t step = 1;
+    if (state == kFindCaption) {
+      found = FindCaption(text, pattern, i, to);
+    } else if (const std::optional<LineBreak> line_end = FindLineBreak(text, i, to)) {
+      found = line_end->at;
+      step = line_end->length;
+    }
     i = found.value_or(to);
     if (found) {
       const int position = static_cast<int>(i) + 1;  // from 1, as the states count
@@ -123,11 +132,16 @@ void Window::SelectPassage(int index) {
         case kFindFirstBreak:
           state = kFindSecondBreak;
           break;
-        case kFindSecondBreak:
-          project_status_->SetSelectionLength(position - project_status_->SelectionStart());
+        case kFindSecondBreak: {
+          // The passage takes the CR of a CR LF, as the family's search does, which still
+          // shows as the end of the line's text; a line end of one byte, taken whole, would
+          // show the line break selected, so the passage stops before it.
+          const int end = step > 1 ? position : position - 1;
+          project_status_->SetSelectionLength(end - project_status_->SelectionStart());
           return;
+        }
       }
-      ++i;
+      i += step;
     } else if (since_events.elapsed() < kEventInterval) {
       continue;
     }

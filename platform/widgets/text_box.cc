@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "platform/text.h"
 #include "platform/widgets/display_text.h"
 
 namespace platform {
@@ -18,21 +19,6 @@ std::size_t SequenceLength(unsigned char lead) {
   if (lead < 0xE0) return 2;
   if (lead < 0xF0) return 3;
   return 4;
-}
-
-// The number of bytes of the line end that begins at byte, 0 when none does. CR LF, a lone
-// LF and a lone CR each end a line, and so do CRs before CR LF (CR CR LF is what some
-// editors write): each of them shows as one line break. lone_until carries from call to
-// call the end of a run of CRs that no LF follows, so that a long run is scanned once.
-std::size_t LineEndLength(std::string_view text, std::size_t byte, std::size_t& lone_until) {
-  if (text[byte] == '\n') return 1;
-  if (text[byte] != '\r') return 0;
-  if (byte < lone_until) return 1;
-  std::size_t end = byte;
-  while (end < text.size() && text[end] == '\r') ++end;
-  if (end < text.size() && text[end] == '\n') return end + 1 - byte;
-  lone_until = end;
-  return 1;
 }
 
 // The text decoded so that every byte, the byte-order mark included, has its place in the
