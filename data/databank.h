@@ -58,6 +58,11 @@ std::string AllocateSwap(std::string_view name);
 // a databank that cannot be read gives "" and is not changed.
 std::string Query(std::string_view name, std::string_view key);
 
+// The value that Query gives, but a key whose first line has an empty value is left as it
+// is and no trace is written: for a reader that must change nothing, such as a window that
+// shows again what another program changed.
+std::string Peek(std::string_view name, std::string_view key);
+
 // Makes "key=value", written exactly as given, the key's only line and the last line of
 // the databank; an empty value removes the key. Lines without "=" are dropped whenever the
 // databank is rewritten. A new key in a databank of entries only is appended in place.

@@ -31,6 +31,10 @@ void SetStatusValue(std::string_view name, std::string_view value_key, std::stri
 // The value under the key name " " value_key, or "".
 std::string GetStatusValue(std::string_view name, std::string_view value_key);
 
+// What GetStatusValue gives, read with Data::Peek: a key with an empty value stays, so the
+// status databank is not written.
+std::string PeekStatusValue(std::string_view name, std::string_view value_key);
+
 // The value of "Local ID", or "".
 std::string GetLocalID();
 

@@ -2,12 +2,10 @@
 // requires, and the application's status text.
 #include <string>
 
-#include "data/databank.h"
 #include "platform/text.h"
 #include "platform/widgets/file_list.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/text_box.h"
-#include "status/status.h"
 #include "window/window.h"
 #include "window/window_files.h"
 
@@ -30,16 +28,15 @@ void Window::ShowVerdict() {
   const std::string application_file = app_list_->Directory() + "\\" + file;
 
   const std::string registered =
-      platform::UpperCase(platform::Trim(STATUS::GetStatusValue(application, "ID")));
+      platform::UpperCase(platform::Trim(ReadStatusValue(application, "ID")));
   const std::string required =
-      platform::UpperCase(platform::Trim(Data::Query(application_file, "Version")));
+      platform::UpperCase(platform::Trim(ReadKey(application_file, "Version")));
   if (registered == required) {
     up_to_date_->SetCaption("Up to date OK.");
     up_to_date_->SetToolTipText("");
   } else {
     up_to_date_->SetCaption("UPDATE REQUIRED");
-    up_to_date_->SetToolTipText("You need version '" + Data::Query(application_file, "Version") +
-                                "'");
+    up_to_date_->SetToolTipText("You need version '" + ReadKey(application_file, "Version") + "'");
   }
 }
 

@@ -7,7 +7,6 @@
 #include <limits>
 #include <string>
 
-#include "data/databank.h"
 #include "platform/text.h"
 #include "platform/widgets/check_box.h"
 #include "platform/widgets/command_button.h"
@@ -57,15 +56,15 @@ void Window::OverScroll(std::int16_t change) {
 
   over_up_->setEnabled(Declarations::OverviewTop > 1);
   const std::string after_rows =
-      Data::Query(project_file, ItemKey("Overview", Declarations::OverviewTop + kRows));
+      ReadKey(project_file, ItemKey("Overview", Declarations::OverviewTop + kRows));
   over_down_->setEnabled(!platform::Trim(after_rows).empty());
 
   for (int row = 0; row < kRows; ++row) {
     const int item = Declarations::OverviewTop + row;
     // Turning a button on from here raises no Click: only the user's pick searches.
     over_point_->SetValue(row, item == Declarations::OverviewSelected);
-    over_point_->SetCaption(row, Data::Query(project_file, ItemKey("Overview", item)));
-    over_check_[row]->SetValue(CheckValue(Data::Query(project_file, ItemKey("Overview OK", item))));
+    over_point_->SetCaption(row, ReadKey(project_file, ItemKey("Overview", item)));
+    over_check_[row]->SetValue(CheckValue(ReadKey(project_file, ItemKey("Overview OK", item))));
   }
 }
 

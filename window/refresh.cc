@@ -1,5 +1,6 @@
 // The window stays true while the family works: it watches the files that it shows and,
 // when they change, shows what they say now without moving the user's place.
+#include <QScopedValueRollback>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,17 @@ void Window::WatchShownFiles() {
   file_watch_->Watch(files, folders);
 }
 
+std::string Window::ReadKey(std::string_view databank, std::string_view key) const {
+  return refreshing_ ? Data::Peek(databank, key) : Data::Query(databank, key);
+}
+
+std::string Window::ReadStatusValue(std::string_view name, std::string_view value_key) const {
+  return refreshing_ ? STATUS::PeekStatusValue(name, value_key)
+                     : STATUS::GetStatusValue(name, value_key);
+}
+
 void Window::Refresh() {
+  const QScopedValueRollback<bool> refreshing(refreshing_, true);
   const std::string project = project_list_->SelectedFileName();
   const std::string application = app_list_->SelectedFileName();
   project_list_->SetDirectory(platform::ProgramDirectory());

@@ -103,6 +103,12 @@ class Window : public QWidget {
   std::string ApplicationStatusPath() const;
   std::string ApplicationStatusText() const;
 
+  // A key's value in a databank, and an application's value in the status databank, as
+  // the handlers read them: through Query, which removes a key with an empty value, except
+  // while a refresh runs, which must write nothing.
+  std::string ReadKey(std::string_view databank, std::string_view key) const;
+  std::string ReadStatusValue(std::string_view name, std::string_view value_key) const;
+
   // Watches every file and folder whose content the window shows.
   void WatchShownFiles();
   // Shows what the watched files say now, and keeps the user's place: the selected project
@@ -131,6 +137,7 @@ class Window : public QWidget {
   platform::Label* label2_ = nullptr;
   QListWidget* doc_list_ = nullptr;
   platform::FileWatch* file_watch_ = nullptr;
+  bool refreshing_ = false;  // true while Refresh runs
 };
 
 }  // namespace window

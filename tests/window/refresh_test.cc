@@ -17,7 +17,6 @@
 #include "window/notices.h"
 
 using window_test::Harness;
-using window_test::Item;
 using window_test::Lines;
 using window_test::NumberedItems;
 
@@ -125,6 +124,19 @@ class RefreshTest : public QObject {
     // A refresh records nothing: no registration, no trace.
     QCOMPARE(h_->StatusDatabank(), databank);
     QVERIFY(!h_->sandbox().Exists("c/Program/Database_IO.log"));
+  }
+
+  void aRefreshLeavesEmptyValuesAsTheyAre() {
+    StartInPlace();
+    // Another program leaves keys with empty values, which a click's Query would remove.
+    const std::string status = h_->StatusDatabank() + "Viewer ID=\r\n";
+    h_->sandbox().Write("c/Temp/STATUS", status);
+    const std::string project = "Overview3=\r\n" + window_test::ProjectFile(NumberedItems(7));
+    h_->WriteBesideProgram("Alpha.Project", project);
+    QTRY_COMPARE_WITH_TIMEOUT(h_->Captions()[1], std::string(), kShows);
+    QCOMPARE(h_->StatusDatabank(), status);
+    QCOMPARE(h_->sandbox().Read("c/Program/Alpha.Project").value_or(""), project);
+    ExpectPlaceKept();
   }
 
   void theWatchOutlivesEveryReplaceOfAFile() {
