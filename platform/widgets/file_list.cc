@@ -98,6 +98,17 @@ void FileList::paintEvent(QPaintEvent* event) {
       marked.adjusted(kFocusWidth / 2, kFocusWidth / 2, -kFocusWidth / 2, -kFocusWidth / 2));
 }
 
+// The frame may stand around the whole list, more than the view repaints on a focus change.
+void FileList::focusInEvent(QFocusEvent* event) {
+  QListWidget::focusInEvent(event);
+  viewport()->update();
+}
+
+void FileList::focusOutEvent(QFocusEvent* event) {
+  QListWidget::focusOutEvent(event);
+  viewport()->update();
+}
+
 void FileList::OnSelectionChanged() {
   // Only a choice of the user's raises Click here; the code's own selections raise it in
   // SelectItem, and a refill or a deselection raises none.

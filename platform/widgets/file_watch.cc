@@ -43,6 +43,7 @@ void FileWatch::Watch(const std::vector<std::string>& files,
   wanted.removeAll(QString());
   wanted.removeDuplicates();
   wanted_ = std::move(wanted);
+  if (wanted_.isEmpty()) timer_->stop();
   Rewatch();
 }
 

@@ -24,7 +24,8 @@ class FileWatch : public QObject {
 
   // Watches the files (Windows paths) with the folders that hold them, and the folders,
   // instead of whatever was watched before. A path that names nothing yet, or lies on a
-  // drive that is not available, is watched from its folder once that exists.
+  // drive that is not available, is watched from its folder once that exists. Watching
+  // nothing also drops a change that was not reported yet.
   void Watch(const std::vector<std::string>& files, const std::vector<std::string>& folders);
 
   // The host paths watched at this moment, for a look from outside.
