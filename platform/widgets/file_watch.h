@@ -28,9 +28,6 @@ class FileWatch : public QObject {
   // nothing also drops a change that was not reported yet.
   void Watch(const std::vector<std::string>& files, const std::vector<std::string>& folders);
 
-  // The host paths watched at this moment, for a look from outside.
-  QStringList Watched() const;
-
  signals:
   // Something watched changed: its content, its name, a file in a watched folder came or
   // went. Raised from the event loop, interval_ms after the first change that was not yet
@@ -38,6 +35,8 @@ class FileWatch : public QObject {
   void Changed();
 
  private:
+  // The host paths watched at this moment.
+  QStringList Watched() const;
   // Sets the watches on the wanted paths that exist, and takes them off all others.
   void Rewatch();
   void OnChange();
