@@ -128,8 +128,9 @@ void BM_PassageScansVsIndexOf(benchmark::State& state) {
   for (auto _ : state) {
     side_by_side.Run(state, [&] {
       const std::size_t start = window::FindCaption(text, caption, 0, text.size()).value_or(0);
-      const std::size_t first = window::FindLineBreak(text, start + 1, text.size()).value_or(0);
-      benchmark::DoNotOptimize(window::FindLineBreak(text, first + 1, text.size()));
+      const auto first = window::FindLineBreak(text, start + 1, text.size());
+      const std::size_t next = first ? first->at + first->length : 0;
+      benchmark::DoNotOptimize(window::FindLineBreak(text, next, text.size()));
     });
   }
   side_by_side.Report(state, "scans");

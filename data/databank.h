@@ -64,6 +64,11 @@ std::string Query(std::string_view name, std::string_view key);
 // read, and when it is absent or empty (then "" as Query gives).
 std::string QueryTrusted(std::string_view name, std::string_view key, std::string* distrust);
 
+// The value that Query gives, but a key whose first line has an empty value is left as it
+// is and no trace is written: for a reader that must change nothing, such as a window that
+// shows again what another program changed.
+std::string Peek(std::string_view name, std::string_view key);
+
 // Makes "key=value", written exactly as given, the key's only line and the last line of
 // the databank; an empty value removes the key. Lines without "=" are dropped whenever the
 // databank is rewritten. A new key in a databank of entries only is appended in place.

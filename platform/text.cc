@@ -96,4 +96,15 @@ std::optional<std::int32_t> ToInt32(double number) {
   return static_cast<std::int32_t>(rounded);
 }
 
+std::size_t LineEndLength(std::string_view text, std::size_t byte, std::size_t& lone_until) {
+  if (text[byte] == '\n') return 1;
+  if (text[byte] != '\r') return 0;
+  if (byte < lone_until) return 1;
+  std::size_t end = byte;
+  while (end < text.size() && text[end] == '\r') ++end;
+  if (end < text.size() && text[end] == '\n') return end + 1 - byte;
+  lone_until = end;
+  return 1;
+}
+
 }  // namespace platform

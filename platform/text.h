@@ -11,6 +11,13 @@
 
 namespace platform {
 
+// The number of bytes of the line end that begins at byte, 0 when none does, as the window
+// shows the lines of a status text: CR LF, a lone LF and a lone CR each end a line, and so
+// do CRs before CR LF (CR CR LF is what some editors write); each is one line end.
+// lone_until carries from call to call the end of a run of CRs that no LF follows, so that
+// a caller stepping through a long run scans it once; 0 at the first call.
+std::size_t LineEndLength(std::string_view text, std::size_t byte, std::size_t& lone_until);
+
 // The text without the spaces at both ends; tabs and other blanks stay.
 std::string_view Trim(std::string_view text);
 

@@ -6,8 +6,8 @@ PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
           qt6-base-dev libgl-dev fonts-dejavu-core desktop-file-utils appstream dpkg-dev file)
 # What only the test stages need: lintian checks the Debian packages, bash-completion loads
 # kyt's completion for its test, bindfs serves a folder through FUSE as a folder on another
-# machine is served.
-TEST_PACKAGES=(lintian bash-completion bindfs)
+# machine is served, and Xvfb is a display for the window to lose.
+TEST_PACKAGES=(lintian bash-completion bindfs xvfb)
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PATHWARDEN_BUILD:-$ROOT/build}"
 

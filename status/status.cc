@@ -63,6 +63,10 @@ std::string GetStatusValue(std::string_view name, std::string_view value_key) {
   return GetKey(name, " " + std::string(value_key));
 }
 
+std::string PeekStatusValue(std::string_view name, std::string_view value_key) {
+  return Data::Peek(StatusDatabank, KeyOf(name, " " + std::string(value_key)));
+}
+
 std::string GetLocalID() { return Data::Query(StatusDatabank, "Local ID"); }
 
 bool IsRunning(std::string_view name) {

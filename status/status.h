@@ -35,6 +35,10 @@ bool ChangeStatusValue(std::string_view name, std::string_view value_key, std::s
 // The value under the key name " " value_key, or "".
 std::string GetStatusValue(std::string_view name, std::string_view value_key);
 
+// What GetStatusValue gives, read with Data::Peek: a key with an empty value stays, so the
+// status databank is not written.
+std::string PeekStatusValue(std::string_view name, std::string_view value_key);
+
 // The value of "Local ID", or "".
 std::string GetLocalID();
 

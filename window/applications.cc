@@ -2,12 +2,10 @@
 // requires, and the application's status text.
 #include <string>
 
-#include "data/databank.h"
 #include "platform/text.h"
 #include "platform/widgets/file_list.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/text_box.h"
-#include "status/status.h"
 #include "window/window.h"
 #include "window/window_files.h"
 
@@ -19,26 +17,36 @@ constexpr std::string_view kApplicationEnding = ".app";
 }  // namespace
 
 void Window::AppListClick() {
+  ShowVerdict();
+  app_status_->SetText(ApplicationStatusText());
+  WatchShownFiles();
+}
+
+void Window::ShowVerdict() {
   const std::string file = app_list_->SelectedFileName();
   const std::string application = NameWithout(file, kApplicationEnding);
   const std::string application_file = app_list_->Directory() + "\\" + file;
 
   const std::string registered =
-      platform::UpperCase(platform::Trim(STATUS::GetStatusValue(application, "ID")));
+      platform::UpperCase(platform::Trim(ReadStatusValue(application, "ID")));
   const std::string required =
-      platform::UpperCase(platform::Trim(Data::Query(application_file, "Version")));
+      platform::UpperCase(platform::Trim(ReadKey(application_file, "Version")));
   if (registered == required) {
     up_to_date_->SetCaption("Up to date OK.");
     up_to_date_->SetToolTipText("");
   } else {
     up_to_date_->SetCaption("UPDATE REQUIRED");
-    up_to_date_->SetToolTipText("You need version '" + Data::Query(application_file, "Version") +
-                                "'");
+    up_to_date_->SetToolTipText("You need version '" + ReadKey(application_file, "Version") + "'");
   }
+}
 
-  const std::optional<std::string> status =
-      ReadStatusText(app_list_->Directory() + "\\" + application + ".txt");
-  app_status_->SetText(status.value_or(std::string(kNotAvailable)));
+std::string Window::ApplicationStatusPath() const {
+  return app_list_->Directory() + "\\" +
+         NameWithout(app_list_->SelectedFileName(), kApplicationEnding) + ".txt";
+}
+
+std::string Window::ApplicationStatusText() const {
+  return ReadStatusText(ApplicationStatusPath()).value_or(std::string(kNotAvailable));
 }
 
 }  // namespace window

@@ -3,6 +3,8 @@
 // selected, to FILE as PNG and closes it. --help and --version need no display: they are
 // answered before the window's application, which needs one, starts. A session ended by a
 // signal closes the window as well, and the program exits with 128 + the signal's number.
+// When the connection to the display breaks, the program records that it no longer runs,
+// as the window's close does, and exits with platform::kDisplayLostStatus (69).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QPixmap>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/widgets/display_loss.h"
 #include "platform/widgets/session_end.h"
 #include "window/window.h"
 
@@ -55,17 +58,22 @@ int main(int argc, char** argv) {
   // From here on SIGTERM, SIGHUP and SIGINT close the window as the user does, Unload and all.
   platform::SessionEnd session_end;
   window::Window window;
+  platform::OnDisplayLost([&window] { window.Unload(); });
   QObject::connect(&session_end, &platform::SessionEnd::Ended, &window, &QWidget::close);
   window.Load();
   if (!parser.isSet(screenshot)) {
     // A signal during Load has closed the window already; then there is nothing to wait for.
-    return session_end.ExitStatus(session_end.Signal() == 0 ? application.exec() : 0);
+    const int status = session_end.Signal() == 0 ? application.exec() : 0;
+    // The window has closed and recorded its end; it is no longer there to do it.
+    platform::OnDisplayLost(nullptr);
+    return session_end.ExitStatus(status);
   }
 
   const QString file = parser.value(screenshot);
   QCoreApplication::processEvents();
   const bool written = window.grab().save(file, "PNG");
   window.close();
+  platform::OnDisplayLost(nullptr);
   if (!written) {
     std::fprintf(stderr, "pathwarden: cannot write %s\n", file.toLocal8Bit().constData());
     return 1;

@@ -2,15 +2,14 @@
 // and Down, and the search for the passage of a picked item in the project status text.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "data/databank.h"
 #include "platform/text.h"
 #include "platform/widgets/check_box.h"
+#include "platform/widgets/command_button.h"
 #include "platform/widgets/file_list.h"
 #include "platform/widgets/option_buttons.h"
 #include "platform/widgets/text_box.h"
@@ -57,16 +56,22 @@ void Window::OverScroll(std::int16_t change) {
 
   over_up_->setEnabled(Declarations::OverviewTop > 1);
   const std::string after_rows =
-      Data::Query(project_file, ItemKey("Overview", Declarations::OverviewTop + kRows));
+      ReadKey(project_file, ItemKey("Overview", Declarations::OverviewTop + kRows));
   over_down_->setEnabled(!platform::Trim(after_rows).empty());
 
   for (int row = 0; row < kRows; ++row) {
     const int item = Declarations::OverviewTop + row;
     // Turning a button on from here raises no Click: only the user's pick searches.
     over_point_->SetValue(row, item == Declarations::OverviewSelected);
-    over_point_->SetCaption(row, Data::Query(project_file, ItemKey("Overview", item)));
-    over_check_[row]->SetValue(CheckValue(Data::Query(project_file, ItemKey("Overview OK", item))));
+    over_point_->SetCaption(row, ReadKey(project_file, ItemKey("Overview", item)));
+    over_check_[row]->SetValue(CheckValue(ReadKey(project_file, ItemKey("Overview OK", item))));
   }
+}
+
+void Window::ClearRow(int row) {
+  over_point_->SetValue(row, false);
+  over_point_->SetCaption(row, "");
+  over_check_[row]->SetValue(0);
 }
 
 void Window::OverUpClick() { OverScroll(-1); }
@@ -85,7 +90,9 @@ void Window::OverPointClick(int index) {
 
 void Window::SelectPassage(int index) {
   // The passage runs from the first place where the row's caption stands (case and outer
-  // spaces aside) to the CR of the line break that ends the following line. The scans run
+  // spaces aside) to the first byte of the line end that ends the following line (its CR).
+  // Lines end where the box shows them end, at a lone CR too, so the highlight covers the
+  // two lines that the user sees. The scans run
   // a span of positions at a time; pending events run every few milliseconds and whenever
   // the search moves on a state, so other handlers may run in the middle. When one of them
   // replaces the text, or moves the selection start past the position reached, the search
@@ -104,8 +111,15 @@ void Window::SelectPassage(int index) {
     const std::size_t span =
         state == kFindCaption ? kScanWork / (pattern.length + 1) + 1 : kScanWork;
     const std::size_t to = std::min(length, i + span);
-    const std::optional<std::size_t> found =
-        state == kFindCaption ? FindCaption(text, pattern, i, to) : FindLineBreak(text, i, to);
+    // A match moves the search one position on; a line end moves it past all its bytes.
+    std::optional<std::size_t> found;
+    std::size_t step = 1;
+    if (state == kFindCaption) {
+      found = FindCaption(text, pattern, i, to);
+    } else if (const std::optional<LineBreak> line_end = FindLineBreak(text, i, to)) {
+      found = line_end->at;
+      step = line_end->length;
+    }
     i = found.value_or(to);
     if (found) {
       const int position = static_cast<int>(i) + 1;  // from 1, as the states count
@@ -117,11 +131,16 @@ void Window::SelectPassage(int index) {
         case kFindFirstBreak:
           state = kFindSecondBreak;
           break;
-        case kFindSecondBreak:
-          project_status_->SetSelectionLength(position - project_status_->SelectionStart());
+        case kFindSecondBreak: {
+          // The passage takes the CR of a CR LF, as the family's search does, which still
+          // shows as the end of the line's text; a line end of one byte, taken whole, would
+          // show the line break selected, so the passage stops before it.
+          const int end = step > 1 ? position : position - 1;
+          project_status_->SetSelectionLength(end - project_status_->SelectionStart());
           return;
+        }
       }
-      ++i;
+      i += step;
     } else if (since_events.elapsed() < kEventInterval) {
       continue;
     }

@@ -1,7 +1,5 @@
 #include "window/passage.h"
 
-#include <cstring>
-
 #include "platform/text.h"
 
 namespace window {
@@ -49,16 +47,12 @@ std::optional<std::size_t> FindCaption(std::string_view text, const CaptionPatte
   return std::nullopt;
 }
 
-std::optional<std::size_t> FindLineBreak(std::string_view text, std::size_t from, std::size_t to) {
-  const char* const base = text.data();
-  for (std::size_t i = from; i < to;) {
-    const void* cr = std::memchr(base + i, '\r', to - i);
-    if (cr == nullptr) return std::nullopt;
-    i = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
-    if (i + 1 < text.size() && text[i + 1] == '\n') return i;
-    ++i;
-  }
-  return std::nullopt;
+std::optional<LineBreak> FindLineBreak(std::string_view text, std::size_t from, std::size_t to) {
+  // Read from from on, the first CR or LF always begins a line end.
+  const std::size_t at = text.substr(0, to).find_first_of("\r\n", from);
+  if (at == text.npos) return std::nullopt;
+  std::size_t lone_until = 0;
+  return LineBreak{at, platform::LineEndLength(text, at, lone_until)};
 }
 
 }  // namespace window

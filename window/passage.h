@@ -25,8 +25,18 @@ struct CaptionPattern {
 std::optional<std::size_t> FindCaption(std::string_view text, const CaptionPattern& caption,
                                        std::size_t from, std::size_t to);
 
-// The first index i in [from, to) where CR LF begins; nullopt when none in the span does.
-std::optional<std::size_t> FindLineBreak(std::string_view text, std::size_t from, std::size_t to);
+// A line end in a status text: where it begins and how many bytes it takes.
+struct LineBreak {
+  std::size_t at;
+  std::size_t length;
+  friend bool operator==(const LineBreak&, const LineBreak&) = default;
+};
+
+// The first line end, read from index from on, that begins in [from, to); nullopt when none
+// does. Line ends are those that the text box shows as line breaks (platform::LineEndLength):
+// CR LF, a lone CR, a lone LF, CRs before CR LF. So a passage ends where its line ends on
+// screen.
+std::optional<LineBreak> FindLineBreak(std::string_view text, std::size_t from, std::size_t to);
 
 }  // namespace window
 

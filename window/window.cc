@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QListWidget>
-#include <QPushButton>
 #include <string>
 #include <vector>
 
@@ -12,18 +11,25 @@
 #include "file/entry_files.h"
 #include "platform/environment.h"
 #include "platform/widgets/check_box.h"
+#include "platform/widgets/command_button.h"
 #include "platform/widgets/file_list.h"
+#include "platform/widgets/file_watch.h"
 #include "platform/widgets/filled_rectangle.h"
 #include "platform/widgets/frame.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/option_buttons.h"
 #include "platform/widgets/text_box.h"
 #include "status/status.h"
+#include "window/notices.h"
 
 namespace window {
 namespace {
 
 constexpr int kTwipsPerInch = 1440;
+
+// Milliseconds between two refreshes at most; short enough that a change shows within half
+// a second.
+constexpr int kRefreshInterval = 200;
 
 // Twips at dpi dots per inch, to the nearest whole pixel.
 int Pixels(int twips, int dpi) { return (twips * dpi + kTwipsPerInch / 2) / kTwipsPerInch; }
@@ -57,6 +63,9 @@ Window::Window(QWidget* parent) : QWidget(parent) {
   setFont(text_font);
   BuildControls();
   SetFocusOrder();
+  // A burst of changes by another program costs at most one refresh per interval.
+  file_watch_ = new platform::FileWatch(kRefreshInterval, this);
+  connect(file_watch_, &platform::FileWatch::Changed, this, &Window::Refresh);
 }
 
 void Window::Place(QWidget* control, int left, int top, int width, int height) const {
@@ -70,7 +79,7 @@ void Window::BuildControls() {
   frame2_ = NewFrame("Frame2", "Current projects loaded", this);
   Place(frame2_, 0, 0, 9612, 1212);
   project_list_ = Named(new platform::FileList(frame2_), QStringLiteral("ProjectList"));
-  project_list_->SetPattern("*.Project");
+  project_list_->SetPattern(kProjectPattern);
   Place(project_list_, 120, 240, 9372, 840);
 
   frame1_ = NewFrame("Frame1", "General project overview", this);
@@ -84,12 +93,14 @@ void Window::BuildControls() {
     Named(over_point_->Button(row), QStringLiteral("OverPoint%1").arg(row));
     Place(over_point_->Button(row), 360, 240 + 360 * row, 3972, 372);
   }
-  over_up_ = Named(new QPushButton(QStringLiteral("Up"), frame1_), QStringLiteral("OverUp"));
+  over_up_ =
+      Named(new platform::CommandButton(QStringLiteral("Up"), frame1_), QStringLiteral("OverUp"));
   Place(over_up_, 4440, 240, 612, 372);
   shape1_ = Named(new platform::FilledRectangle(QColor(224, 224, 224), frame1_),
                   QStringLiteral("Shape1"));
   Place(shape1_, 4440, 600, 612, 732);
-  over_down_ = Named(new QPushButton(QStringLiteral("Down"), frame1_), QStringLiteral("OverDown"));
+  over_down_ = Named(new platform::CommandButton(QStringLiteral("Down"), frame1_),
+                     QStringLiteral("OverDown"));
   Place(over_down_, 4440, 1320, 612, 372);
 
   frame3_ = NewFrame("Frame3", "Current project status", this);
@@ -123,8 +134,8 @@ void Window::BuildControls() {
   Place(doc_list_, 240, 3120, 3972, 624);
 
   connect(project_list_, &platform::FileList::Click, this, &Window::ProjectListClick);
-  connect(over_up_, &QPushButton::clicked, this, &Window::OverUpClick);
-  connect(over_down_, &QPushButton::clicked, this, &Window::OverDownClick);
+  connect(over_up_, &platform::CommandButton::clicked, this, &Window::OverUpClick);
+  connect(over_down_, &platform::CommandButton::clicked, this, &Window::OverDownClick);
   connect(over_point_, &platform::OptionButtonArray::Click, this, &Window::OverPointClick);
   connect(app_list_, &platform::FileList::Click, this, &Window::AppListClick);
 }
@@ -150,12 +161,15 @@ void Window::Load() {
   show();
   // The window is painted before any project data is read.
   QCoreApplication::processEvents();
-  project_list_->SelectItem(0);
+  SelectFirstProject();
   setWindowState(windowState() &
                  ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
-void Window::Unload() { STATUS::RegisterLogout(kApplicationName); }
+void Window::Unload() {
+  file_watch_->Watch({}, {});
+  STATUS::RegisterLogout(kApplicationName);
+}
 
 void Window::closeEvent(QCloseEvent* event) {
   Unload();

@@ -1,5 +1,6 @@
 // A file list: the names of the files in one directory that match a pattern, one of which
-// the user or the code can select.
+// the user or the code can select. While it has the keyboard focus, a solid frame marks
+// the current item (the whole list when it is empty), plain to see on a selected item too.
 #ifndef PLATFORM_WIDGETS_FILE_LIST_H_
 #define PLATFORM_WIDGETS_FILE_LIST_H_
 
@@ -22,8 +23,9 @@ class FileList : public QListWidget {
   void SetPattern(std::string_view pattern);
 
   // Lists the files of directory (a Windows path) that match the pattern, sorted without
-  // regard to case, with none selected. Fails when the directory does not exist or cannot
-  // be listed, and then leaves the list and its directory as they were.
+  // regard to case, with none selected; when the list shows exactly these names of this
+  // directory already, it stays as it is, selection included. Fails when the directory does
+  // not exist or cannot be listed, and then leaves the list and its directory as they were.
   bool SetDirectory(std::string_view directory);
 
   // The directory exactly as last set, "" before the first.
@@ -45,6 +47,10 @@ class FileList : public QListWidget {
   // no Click, when the list has no such item.
   bool SelectItem(int index);
 
+  // Selects the item of that name without raising Click, as it was before the list was read
+  // again. Fails, selecting nothing, when no item has that name.
+  bool Reselect(std::string_view name);
+
  signals:
   // The user chose an item (by mouse or keyboard) or clicked on one, also on the item that
   // was already selected, or SelectItem selected one.
@@ -52,6 +58,9 @@ class FileList : public QListWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void OnSelectionChanged();

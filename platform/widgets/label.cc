@@ -1,16 +1,12 @@
 #include "platform/widgets/label.h"
 
-#include <QTextBoundaryFinder>
-#include <QTextDocument>
+#include <QFontMetrics>
+#include <QStringList>
+#include <QToolTip>
 
 #include "platform/widgets/display_text.h"
 
 namespace platform {
-namespace {
-
-constexpr QChar kWordJoiner(0x2060);
-
-}  // namespace
 
 Label::Label(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
@@ -21,28 +17,38 @@ void Label::SetCaption(std::string_view caption) {
 
 void Label::SetToolTipText(std::string_view text) {
   tool_tip_ = text;
-  // Qt shows no tooltip for an empty text, and takes a text that looks like markup for
-  // markup; such a text goes in as markup that shows it as it stands.
-  const QString shown = DisplayText(text);
-  setToolTip(Qt::mightBeRichText(shown) ? MarkupShowingText(shown) : shown);
+  // Qt shows a plain text on one line however long, and wraps a text that looks like markup
+  // into a narrow box; as markup of fixed lines, every text shows the same way.
+  const QFont font = QToolTip::font();
+  const int width = QFontMetrics(font).averageCharWidth() * kToolTipWidth;
+  setToolTip(text.empty() ? QString() : ToolTipMarkup(DisplayText(text), font, width));
 }
 
-QString MarkupShowingText(const QString& text) {
-  // Qt wraps markup in a tooltip wherever a line may break (after a hyphen or a slash, in
-  // a version such as 2.0-beta/3); a word joiner at each such place keeps the tokens whole,
-  // so lines wrap only at spaces. Spaces stay as they are, runs of them included.
-  QString joined;
-  joined.reserve(text.size() * 2);
-  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-  qsizetype from = 0;
-  for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size();
-       at = breaks.toNextBoundary()) {
-    joined += QStringView(text).mid(from, at - from);
-    if (text[at - 1] != QLatin1Char(' ')) joined += kWordJoiner;
-    from = at;
+QString ToolTipMarkup(const QString& text, const QFont& font, int width) {
+  const QFontMetrics metrics(font);
+  // Each word with the spaces before it; a line takes words while they fit, and the spaces
+  // where a line breaks go with the break.
+  QStringList lines;
+  QString line;
+  qsizetype at = 0;
+  while (at < text.size()) {
+    qsizetype word_start = at;
+    while (word_start < text.size() && text[word_start] == QLatin1Char(' ')) ++word_start;
+    qsizetype word_end = word_start;
+    while (word_end < text.size() && text[word_end] != QLatin1Char(' ')) ++word_end;
+    const QString spaced = text.mid(at, word_end - at);
+    if (!line.isEmpty() && word_start > at && word_end > word_start &&
+        metrics.horizontalAdvance(line + spaced) > width) {
+      lines << line;
+      line = text.mid(word_start, word_end - word_start);
+    } else {
+      line += spaced;
+    }
+    at = word_end;
   }
-  joined += QStringView(text).mid(from);
-  return QStringLiteral("<p style=\"white-space:pre-wrap\">") + joined.toHtmlEscaped() +
+  lines << line;
+  for (QString& shown : lines) shown = shown.toHtmlEscaped();
+  return QStringLiteral("<p style=\"white-space:pre\">") + lines.join(QStringLiteral("<br>")) +
          QStringLiteral("</p>");
 }
 

@@ -18,7 +18,9 @@ class Label : public QLabel {
   void SetCaption(std::string_view caption);
   const std::string& Caption() const { return caption_; }
 
-  // Sets the tooltip text; an empty one shows no tooltip.
+  // Sets the tooltip text; an empty one shows no tooltip. Every tooltip looks the same,
+  // whatever its text: one line up to kToolTipWidth characters, longer texts wrapped at
+  // spaces.
   void SetToolTipText(std::string_view text);
   const std::string& ToolTipText() const { return tool_tip_; }
 
@@ -27,9 +29,14 @@ class Label : public QLabel {
   std::string tool_tip_;
 };
 
-// Markup that shows text exactly as it stands, spaces included, and lets a line wrap only
-// at a space.
-QString MarkupShowingText(const QString& text);
+// How wide a tooltip's line grows before the text wraps, in average characters of its font.
+inline constexpr int kToolTipWidth = 60;
+
+// Markup that shows text exactly as it stands, spaces and what looks like markup included,
+// in lines no wider than width pixels in font: the text breaks only at spaces, and a word
+// wider than that stands on a line of its own. The markup fixes the lines itself, so the
+// tooltip's own layout wraps nothing.
+QString ToolTipMarkup(const QString& text, const QFont& font, int width);
 
 }  // namespace platform
 

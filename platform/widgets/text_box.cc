@@ -1,9 +1,11 @@
 #include "platform/widgets/text_box.h"
 
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <algorithm>
 
+#include "platform/text.h"
 #include "platform/widgets/display_text.h"
 
 namespace platform {
@@ -17,21 +19,6 @@ std::size_t SequenceLength(unsigned char lead) {
   if (lead < 0xE0) return 2;
   if (lead < 0xF0) return 3;
   return 4;
-}
-
-// The number of bytes of the line end that begins at byte, 0 when none does. CR LF, a lone
-// LF and a lone CR each end a line, and so do CRs before CR LF (CR CR LF is what some
-// editors write): each of them shows as one line break. lone_until carries from call to
-// call the end of a run of CRs that no LF follows, so that a long run is scanned once.
-std::size_t LineEndLength(std::string_view text, std::size_t byte, std::size_t& lone_until) {
-  if (text[byte] == '\n') return 1;
-  if (text[byte] != '\r') return 0;
-  if (byte < lone_until) return 1;
-  std::size_t end = byte;
-  while (end < text.size() && text[end] == '\r') ++end;
-  if (end < text.size() && text[end] == '\n') return end + 1 - byte;
-  lone_until = end;
-  return 1;
 }
 
 // The text decoded so that every byte, the byte-order mark included, has its place in the
@@ -99,6 +86,16 @@ void TextBox::SetText(std::string_view text) {
   selection_start_ = 0;
   selection_length_ = 0;
   ShowSelection(0, 0);
+}
+
+void TextBox::UpdateText(std::string_view text) {
+  if (text == text_) return;
+  const int vertical = verticalScrollBar()->value();
+  const int horizontal = horizontalScrollBar()->value();
+  SetText(text);
+  // The bars take the new text's range once it is laid out; a value past it ends there.
+  verticalScrollBar()->setValue(vertical);
+  horizontalScrollBar()->setValue(horizontal);
 }
 
 bool TextBox::SetSelectionStart(int start) {

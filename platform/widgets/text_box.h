@@ -27,6 +27,10 @@ class TextBox : public QPlainTextEdit {
   // Replaces the text; the selection becomes empty at position 0.
   void SetText(std::string_view text);
 
+  // Replaces the text as SetText does, but keeps the reader's place: the same text as shown
+  // changes nothing, its selection included; another text keeps the scroll positions.
+  void UpdateText(std::string_view text);
+
   // The text exactly as last set.
   const std::string& Text() const { return text_; }
 

@@ -102,7 +102,20 @@ TEST_F(DatabankTest, QueryReadsTheTrimmedValueOfTheFirstLineOfTheKey) {
     std::string distrust = "unset";
     EXPECT_EQ(QueryTrusted(kBank, c.key, &distrust), c.value) << c.bytes;
     EXPECT_EQ(distrust, "") << c.bytes;
+    EXPECT_EQ(Peek(kBank, c.key), c.value) << c.bytes;
   }
+}
+
+TEST_F(DatabankTest, PeekLeavesAnEmptyValueAndWritesNoTrace) {
+  DatabankTraceOn = true;
+  const std::string bytes = "a=1\r\nk=\r\nK=later\r\nb=  \r\n";
+  Given(bytes);
+  EXPECT_EQ(Peek(kBank, "k"), "");
+  EXPECT_EQ(Peek(kBank, "b"), "");
+  EXPECT_EQ(Peek(kBank, "a"), "1");
+  EXPECT_EQ(Bank(), bytes);
+  EXPECT_FALSE(sandbox_.Exists("c/Program/Database_IO.log"));
+  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{});
 }
 
 TEST_F(DatabankTest, QueryOfAnEmptyValueRemovesEveryLineOfTheKey) {

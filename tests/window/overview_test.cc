@@ -190,11 +190,15 @@ class OverviewTest : public QObject {
         << "Roof" << 3 << QByteArray("Roof\r\nx\r") << "Roof" + kBreak + "x";
     QTest::newRow("CR CR LF line ends")
         << QByteArray("a\r\r\nb\r\r\nRoof\r\r\nTiles\r\r\nend\r\n") << "Roof" << 8
-        << QByteArray("Roof\r\r\nTiles\r\r") << "Roof" + kBreak + "Tiles";
-    // Read from "a\nRoof\rTiles\r\r\nend\r\n": the LF becomes CR LF, the lone CR stays.
+        << QByteArray("Roof\r\r\nTiles\r") << "Roof" + kBreak + "Tiles";
+    // Read from "a\nRoof\rTiles\r\r\nend\r\n": the LF becomes CR LF, the lone CR stays. A
+    // lone CR ends a line on screen, and so it ends one for the passage too.
     QTest::newRow("LF, lone CR and CR CR LF")
-        << QByteArray("a\r\nRoof\rTiles\r\r\nend\r\n") << "Roof" << 3
-        << QByteArray("Roof\rTiles\r\r\nend\r") << "Roof" + kBreak + "Tiles" + kBreak + "end";
+        << QByteArray("a\r\nRoof\rTiles\r\r\nend\r\n") << "Roof" << 3 << QByteArray("Roof\rTiles\r")
+        << "Roof" + kBreak + "Tiles";
+    QTest::newRow("lone CR ends the following line")
+        << QByteArray("Roof\r\nx\ry\r\n") << "Roof" << 0 << QByteArray("Roof\r\nx")
+        << "Roof" + kBreak + "x";
   }
   void pickSelectsThePassage() {
     QFETCH(QByteArray, status);

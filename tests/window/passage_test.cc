@@ -11,6 +11,14 @@
 
 #include "platform/text.h"
 
+namespace window {
+
+void PrintTo(const LineBreak& line_end, std::ostream* out) {
+  *out << "{at " << line_end.at << ", length " << line_end.length << "}";
+}
+
+}  // namespace window
+
 namespace {
 
 // The definition, one position at a time, from index from on.
@@ -26,17 +34,24 @@ std::optional<std::size_t> ReferenceCaption(std::string_view text, std::string_v
   return std::nullopt;
 }
 
-std::optional<std::size_t> ReferenceBreak(std::string_view text, std::size_t from) {
-  for (std::size_t p = from + 1; p <= text.size(); ++p) {
-    if (platform::Middle(text, static_cast<std::int64_t>(p), 2) == "\r\n") return p - 1;
+// Line ends as the text box shows them, read from index from on: CR LF, a lone CR, a lone
+// LF, and CRs before CR LF, each one line end.
+std::optional<window::LineBreak> ReferenceBreak(std::string_view text, std::size_t from) {
+  for (std::size_t p = from; p < text.size(); ++p) {
+    if (text[p] == '\n') return window::LineBreak{p, 1};
+    if (text[p] != '\r') continue;
+    std::size_t end = p;
+    while (end < text.size() && text[end] == '\r') ++end;
+    const bool lf = end < text.size() && text[end] == '\n';
+    return window::LineBreak{p, lf ? end + 1 - p : 1};
   }
   return std::nullopt;
 }
 
 // The first match from index from on, found span by span, as the window runs the scan.
 template <typename Scan>
-std::optional<std::size_t> InSpans(std::size_t length, std::size_t from, std::size_t span,
-                                   Scan scan) {
+auto InSpans(std::size_t length, std::size_t from, std::size_t span, Scan scan)
+    -> decltype(scan(from, from)) {
   for (std::size_t i = from; i < length; i += span) {
     if (auto found = scan(i, std::min(length, i + span))) return found;
   }
@@ -58,6 +73,7 @@ const std::vector<std::string> kTexts = {
     "ber roof\r\n",
     "rOoF\rroof\nroof\r\r\n\r",
     "aaaaab aab aaab",
+    "a\rb\r\r\r\nc\r\r\n\n\r",
 };
 
 const std::vector<std::string> kCaptions = {
@@ -98,7 +114,7 @@ TEST(PassageTest, CaptionIsFoundWhereThePositionByPositionComparisonFindsIt) {
   }
 }
 
-TEST(PassageTest, LineBreakIsCrLfFoundWithinTheSpan) {
+TEST(PassageTest, LineBreakIsWhereTheScreenBreaksTheLineFoundWithinTheSpan) {
   for (const std::string& text : kTexts) {
     for (std::size_t from = 0; from <= text.size(); ++from) {
       const auto expected = ReferenceBreak(text, from);

@@ -6,6 +6,7 @@
 #include "status/status.h"
 #include "tests/window/window_harness.h"
 #include "window/declarations.h"
+#include "window/notices.h"
 
 using window_test::Harness;
 using window_test::Item;
@@ -137,7 +138,7 @@ class ProjectsTest : public QObject {
     h_->ClickProject(1);
     QCOMPARE(h_->AppList()->count(), 0);
     QCOMPARE(h_->AppList()->FileNames(), Strings{});
-    QCOMPARE(h_->ProjectStatus()->Text(), std::string("N/A"));
+    QCOMPARE(h_->ProjectStatus()->Text(), window::MissingFolderNotice("C:\\Program\\Beta"));
     QCOMPARE(h_->Captions(), (Strings{"B Item 1", "B Item 2", "", ""}));
     QCOMPARE(h_->UpToDate()->Caption(), std::string());
     QVERIFY(h_->UpToDate()->toolTip().isEmpty());
@@ -213,7 +214,7 @@ class ProjectsTest : public QObject {
     h_->Start();
     QCOMPARE(h_->UpToDate()->Caption(), caption.toStdString());
     QCOMPARE(h_->UpToDate()->ToolTipText(), tooltip.toStdString());
-    QCOMPARE(h_->UpToDate()->toolTip(), tooltip);
+    QCOMPARE(h_->UpToDate()->toolTip().isEmpty(), tooltip.isEmpty());
   }
 
   void applicationStatusShowsItsFile_data() {

@@ -1,18 +1,23 @@
 // The window's layout, its start-up and its shutdown.
 #include <signal.h>
 
+#include <map>
+
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QListWidget>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
+#include "platform/widgets/display_loss.h"
 #include "platform/widgets/frame.h"
 
 #include "status/status.h"
 #include "tests/window/window_harness.h"
 #include "window/declarations.h"
+#include "window/notices.h"
 
 using window_test::Harness;
 using window_test::Item;
@@ -51,9 +56,9 @@ class StartupTest : public QObject {
       row(check.constData(), "platform::CheckBox", "Frame1", 120, 240 + 360 * i, 252, 372);
       row(point.constData(), "platform::OptionButton", "Frame1", 360, 240 + 360 * i, 3972, 372);
     }
-    row("OverUp", "QPushButton", "Frame1", 4440, 240, 612, 372);
+    row("OverUp", "platform::CommandButton", "Frame1", 4440, 240, 612, 372);
     row("Shape1", "platform::FilledRectangle", "Frame1", 4440, 600, 612, 732);
-    row("OverDown", "QPushButton", "Frame1", 4440, 1320, 612, 372);
+    row("OverDown", "platform::CommandButton", "Frame1", 4440, 1320, 612, 372);
     row("Frame3", "platform::Frame", "Window", 0, 3240, 5172, 1932);
     row("ProjectStatus", "platform::TextBox", "Frame3", 120, 240, 4932, 1572);
     row("Frame4", "platform::Frame", "Window", 5280, 1320, 4332, 3852);
@@ -201,30 +206,30 @@ class StartupTest : public QObject {
     QCOMPARE(window.findChild<QListWidget*>("DocList")->count(), 0);
   }
 
-  void startUpWithoutProjectsKeepsTheStartLook_data() {
-    QTest::addColumn<bool>("up");
-    QTest::newRow("then Up") << true;
-    QTest::newRow("then Down") << false;
-  }
-  void startUpWithoutProjectsKeepsTheStartLook() {
-    QFETCH(bool, up);
+  void startUpWithoutProjectsSaysWhereProjectFilesBelong() {
     h_->Start();
     QCOMPARE(STATUS::GetStatusValue("Pathwarden", "ID"), std::string(kId));
     QCOMPARE(h_->ProjectList()->count(), 0);
-    QCOMPARE(h_->ProjectStatus()->Text(), std::string());
-    QCOMPARE(h_->AppStatus()->Text(), std::string());
-    QCOMPARE(h_->UpToDate()->Caption(), std::string(" UPDATE REQUIRED"));
+    const std::string notice = h_->ProjectStatus()->Text();
+    QCOMPARE(notice, window::NoProjectNotice("C:\\Program"));
+    QVERIFY(notice.find("(*.Project)") != std::string::npos);
+    QVERIFY(notice.find("\r\nC:\\Program\r\n") != std::string::npos);
+    // No verdict, no application, nothing to scroll.
+    QCOMPARE(h_->UpToDate()->Caption(), std::string());
     QVERIFY(h_->UpToDate()->toolTip().isEmpty());
-    QCOMPARE(h_->Captions(), (std::vector<std::string>{"", "", "", ""}));
-    QVERIFY(h_->OverUp()->isEnabled());
-    QVERIFY(h_->OverDown()->isEnabled());
-    QCOMPARE(int(Declarations::OverviewTop), 0);
-
-    up ? h_->ClickUp() : h_->ClickDown();
+    QCOMPARE(h_->AppStatus()->Text(), std::string());
     QCOMPARE(h_->Captions(), (std::vector<std::string>{"", "", "", ""}));
     QCOMPARE(h_->CheckValues(), (std::vector<int>{0, 0, 0, 0}));
     QVERIFY(!h_->OverUp()->isEnabled());
     QVERIFY(!h_->OverDown()->isEnabled());
+    QCOMPARE(int(Declarations::OverviewTop), 0);
+
+    // A project file put in place shows without a click.
+    h_->WriteProject("Alpha", window_test::NumberedItems(5), "Alpha status\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(h_->ProjectStatus()->Text(), std::string("Alpha status\r\n"), 1000);
+    QCOMPARE(h_->ProjectList()->SelectedFileName(), std::string("Alpha.Project"));
+    QCOMPARE(h_->Captions(), (std::vector<std::string>{"Item 1", "Item 2", "Item 3", "Item 4"}));
+    QVERIFY(h_->OverDown()->isEnabled());
   }
 
   void startUpGoesOnWhenTheStatusDatabankIsOutOfReach() {
@@ -247,27 +252,9 @@ class StartupTest : public QObject {
   void sessionEndByASignalRecordsThatTheProgramNoLongerRuns() {
     QFETCH(int, signal);
     h_->WriteProject("Alpha", window_test::NumberedItems(2), "Alpha status\r\n");
-    sandbox::Sandbox& box = h_->sandbox();
-    // The real program in C:\Program, on the offscreen platform, in the sandbox's drives.
-    const QString program = QString::fromStdString(box.Host("c/Program/pathwarden"));
-    QVERIFY(QFile::copy(QStringLiteral(PATHWARDEN_BINARY), program));
-    box.MakeDirectory("home");
-    QProcessEnvironment environment;
-    environment.insert("HOME", QString::fromStdString(box.Host("home")));
-    for (const auto& [name, value] : box.backend().environment) {
-      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
-    }
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(QString::fromStdString(box.Host("work")));
-    process.start(program, {});
-    // Up to 30 seconds for each step: a loaded machine starts the program slowly.
-    QVERIFY(process.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(h_->StatusDatabank().find("Pathwarden ID=") != std::string::npos,
-                             30000);
-    QVERIFY(h_->StatusDatabank().find("Pathwarden running=Yes\r\n") != std::string::npos);
+    StartProgram(process, {{"QT_QPA_PLATFORM", "offscreen"}});
+    QVERIFY(!QTest::currentTestFailed());
 
     QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
     QVERIFY(process.waitForFinished(30000));
@@ -278,6 +265,34 @@ class StartupTest : public QObject {
     QVERIFY(databank.find("running=Yes") == std::string::npos);
     QVERIFY(databank.find("Pathwarden ID='Pathwarden' KYT Project manager v100\r\n") !=
             std::string::npos);
+  }
+
+  void displayLossRecordsThatTheProgramNoLongerRuns() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) QSKIP("needs Xvfb (Debian package xvfb) for a display to lose");
+    h_->WriteProject("Alpha", window_test::NumberedItems(2), "Alpha status\r\n");
+    // A private display: the first free number, reached only through an abstract socket, so
+    // that the server leaves no socket or lock file outside the sandbox.
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-nolisten", "unix", "-nolock",
+                        "-screen", "0", "1024x768x24"});
+    QVERIFY(server.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
+
+    QProcess process;
+    StartProgram(process, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}});
+    QVERIFY(!QTest::currentTestFailed());
+    server.kill();
+    QVERIFY(server.waitForFinished(10000));
+
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), platform::kDisplayLostStatus);
+    const std::string databank = h_->StatusDatabank();
+    QVERIFY2(databank.ends_with("Pathwarden running=No\r\n"), databank.c_str());
+    QVERIFY(databank.find("running=Yes") == std::string::npos);
+    QVERIFY(process.readAllStandardError().contains("the connection to the display broke"));
   }
 
   void closingRecordsThatTheProgramNoLongerRuns() {
@@ -293,6 +308,30 @@ class StartupTest : public QObject {
   }
 
  private:
+  // Starts the real program in C:\\Program with the sandbox's drives and the variables
+  // given, and waits until it has registered.
+  void StartProgram(QProcess& process, const std::map<QString, QString>& variables) {
+    sandbox::Sandbox& box = h_->sandbox();
+    const QString program = QString::fromStdString(box.Host("c/Program/pathwarden"));
+    if (!QFile::exists(program)) QVERIFY(QFile::copy(QStringLiteral(PATHWARDEN_BINARY), program));
+    box.MakeDirectory("home");
+    QProcessEnvironment environment;
+    environment.insert("HOME", QString::fromStdString(box.Host("home")));
+    for (const auto& [name, value] : box.backend().environment) {
+      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    }
+    environment.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    for (const auto& [name, value] : variables) environment.insert(name, value);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(box.Host("work")));
+    process.start(program, {});
+    // Up to 30 seconds for each step: a loaded machine starts the program slowly.
+    QVERIFY(process.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(h_->StatusDatabank().find("Pathwarden ID=") != std::string::npos,
+                             30000);
+    QVERIFY(h_->StatusDatabank().find("Pathwarden running=Yes\r\n") != std::string::npos);
+  }
+
   std::unique_ptr<Harness> h_;
 };
 

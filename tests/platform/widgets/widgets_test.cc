@@ -3,12 +3,16 @@
 // group; the three-state check box; labels; the decoding of texts for the screen.
 #include <signal.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QToolTip>
+#include <algorithm>
 #include <memory>
 
 #include "platform/widgets/check_box.h"
@@ -25,6 +29,14 @@ namespace {
 
 // A point on the option button's indicator, where a user's click always hits.
 QPoint OnIndicator(QWidget* button) { return QPoint(6, button->height() / 2); }
+
+// The tooltip on screen, nullptr while none shows.
+QWidget* ShownToolTip() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->inherits("QTipLabel") && widget->isVisible()) return widget;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -390,42 +402,59 @@ class WidgetsTest : public QObject {
     QVERIFY(buttons.Value(1));
   }
 
-  void markupLikeTooltipsWrapOnlyAtSpaces_data() {
+  void tooltipsLookTheSameWhateverTheirText_data() {
     QTest::addColumn<QString>("text");
-    QTest::newRow("version with hyphen and slash")
-        << QStringLiteral("You need version '<b>2.0-beta/3-rc-1</b> (x86-64)'");
+    QTest::newRow("plain") << QStringLiteral("You need version 'Editor 2.0'");
+    QTest::newRow("like markup") << QStringLiteral("You need version '<b>2.0-beta/3</b>'");
     QTest::newRow("runs of spaces") << QStringLiteral("You need version '<b>a  b</b>'");
-    QTest::newRow("one long token")
-        << QStringLiteral("You need version '<i>x</i>-a-b-c-d-e-f-g-h'");
+    const QString words = QStringLiteral(
+        "You need version 'Editor 2.0-beta/3 for x86-64 hosts, built with the toolkit of "
+        "the month before last, signed by the team that keeps the family's programs' ");
+    QTest::newRow("long, plain") << words + QStringLiteral("and more words after it'");
+    QTest::newRow("long, like markup") << words + QStringLiteral("<b>and</b> more words after it'");
+    QTest::newRow("a word wider than a line")
+        << QStringLiteral("You need version '") + QString(120, QLatin1Char('x')) + "-y/z'";
   }
-  void markupLikeTooltipsWrapOnlyAtSpaces() {
+  void tooltipsLookTheSameWhateverTheirText() {
     QFETCH(QString, text);
-    platform::Label label;
-    label.SetToolTipText(text.toStdString());
-    QCOMPARE(label.ToolTipText(), text.toStdString());
-    QVERIFY(Qt::mightBeRichText(label.toolTip()));
-    // Laid out as a tooltip lays out markup, in a width of a few characters.
+    QWidget parent;
+    auto* label = new platform::Label(&parent);
+    label->SetToolTipText(text.toStdString());
+    QCOMPARE(label->ToolTipText(), text.toStdString());
+
+    // The tooltip as Qt shows it.
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QToolTip::showText(parent.mapToGlobal(QPoint(5, 5)), label->toolTip(), label);
+    QWidget* tip = nullptr;
+    QTRY_VERIFY((tip = ShownToolTip()) != nullptr);
+    auto* tip_label = qobject_cast<QLabel*>(tip);
+    QVERIFY(tip_label != nullptr);
+
+    // Shown as it stands, each line as wide as its words and no wider than the limit, broken
+    // only where spaces stood.
+    const QFontMetrics metrics(tip_label->font());
+    const int limit = metrics.averageCharWidth() * platform::kToolTipWidth;
     QTextDocument document;
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WordWrap);
-    document.setDefaultTextOption(wrap);
-    document.setHtml(label.toolTip());
-    document.setTextWidth(QFontMetricsF(document.defaultFont()).horizontalAdvance("x") * 6);
-    document.size();  // lays the text out
-    const QString shown = document.toPlainText();
-    QCOMPARE(QString(shown).remove(QChar(0x2060)), text);  // shown as it stands
-    int lines = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-      QTextLayout* layout = block.layout();
-      for (int i = 0; i + 1 < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        const QChar last = block.text().at(line.textStart() + line.textLength() - 1);
-        QVERIFY2(last == QLatin1Char(' '),
-                 qPrintable(block.text().mid(line.textStart(), line.textLength())));
-      }
-      lines += layout->lineCount();
+    document.setDefaultFont(tip_label->font());
+    document.setHtml(tip_label->text());
+    const QStringList lines =
+        document.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')).split('\n');
+    QCOMPARE(lines.join(QLatin1Char(' ')), text);
+    int widest = 0;
+    for (const QString& line : lines) {
+      widest = std::max(widest, metrics.horizontalAdvance(line));
+      QVERIFY2(lines.size() == 1 || metrics.horizontalAdvance(line) <= limit ||
+                   !line.contains(QLatin1Char(' ')),
+               qPrintable(line));
     }
-    QVERIFY(lines > 1);  // it did wrap
+    const bool fits = metrics.horizontalAdvance(text) <= limit;
+    QCOMPARE(lines.size() == 1, fits);
+    // The box holds the lines: no narrower than the widest, and as many lines high.
+    QVERIFY2(tip->width() >= widest, qPrintable(QString::number(tip->width())));
+    QVERIFY(tip->height() >= int(lines.size()) * metrics.lineSpacing());
+    QVERIFY(tip->height() < (int(lines.size()) + 2) * metrics.lineSpacing());
+    QToolTip::hideText();
   }
 
   void captionsKeepTheirBytes() {
@@ -442,7 +471,7 @@ class WidgetsTest : public QObject {
     QCOMPARE(label.Caption(), std::string("<b>Up</b> & down"));
     QCOMPARE(label.textFormat(), Qt::PlainText);
     label.SetToolTipText("You need version 'Editor 2.0'");
-    QCOMPARE(label.toolTip(), QStringLiteral("You need version 'Editor 2.0'"));
+    QCOMPARE(label.ToolTipText(), std::string("You need version 'Editor 2.0'"));
     label.SetToolTipText("");
     QVERIFY(label.toolTip().isEmpty());
   }

@@ -1,0 +1,23 @@
+// What the project status box says where there is no project file to show.
+#ifndef WINDOW_NOTICES_H_
+#define WINDOW_NOTICES_H_
+
+#include <string>
+#include <string_view>
+
+namespace window {
+
+// The pattern of the names of project files.
+inline constexpr std::string_view kProjectPattern = "*.Project";
+
+// No project file lies in the program's directory: where project files belong, and what
+// else a project needs. Lines ended by CR LF.
+std::string NoProjectNotice(std::string_view program_directory);
+
+// The chosen project's folder is not there: which folder, and what it would hold. Lines
+// ended by CR LF.
+std::string MissingFolderNotice(std::string_view project_folder);
+
+}  // namespace window
+
+#endif  // WINDOW_NOTICES_H_
