@@ -127,6 +127,8 @@ class Backend {
   // The names in a directory, without "." and "..".
   virtual std::optional<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
   virtual Outcome MakeDirectory(const std::string& path, DirectoryAccess access) = 0;
+  // Removes the file at path, a link itself and not what it leads to. kReadOnly, with the
+  // file kept, for a plain file whose owner may not write it (Windows' read-only attribute).
   virtual Outcome Remove(const std::string& path) = 0;
   // Moves a file to a name that must be free: kExists when to is taken. Never replaces.
   virtual Outcome Rename(const std::string& from, const std::string& to) = 0;

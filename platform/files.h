@@ -129,7 +129,7 @@ std::optional<std::int64_t> AgeSeconds(std::string_view path);
 // True when a directory exists at path.
 bool DirectoryExists(std::string_view path);
 
-// Deletes the plain file at path.
+// Deletes the plain file at path; a ReadOnly one is kept.
 bool DeleteFile(std::string_view path);
 
 // Gives the file at from the name to, also in another directory or on another drive.

@@ -312,7 +312,13 @@ class PosixBackend : public Backend {
     return ::mkdir(path.c_str(), mode) == 0 ? Outcome::kOk : OutcomeOf(errno);
   }
 
+  // A file whose owner has no write bit is kept, as Windows keeps a read-only file.
   Outcome Remove(const std::string& path) override {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        (info.st_mode & S_IWUSR) == 0) {
+      return Outcome::kReadOnly;
+    }
     return ::unlink(path.c_str()) == 0 ? Outcome::kOk : OutcomeOf(errno);
   }
 

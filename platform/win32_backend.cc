@@ -291,6 +291,7 @@ class Win32Backend : public Backend {
   }
 
   Outcome Remove(const std::string& path) override {
+    if (ReadOnlyAttribute(path).value_or(false)) return Outcome::kReadOnly;  // as under Wine
     return ::DeleteFileW(WideFromBytes(path).c_str()) ? Outcome::kOk : LastOutcome();
   }
 

@@ -81,6 +81,18 @@ TEST_F(SharedFilesTest, SetKeepsTheModeAndRefusesAReadOnlyDatabank) {
   }
 }
 
+TEST_F(SharedFilesTest, AReadOnlyDatabankIsNotDeleted) {
+  box_.Write("c/Data/Team", "k=1\r\n");
+  Chmod("c/Data/Team", 0444);
+  sandbox::KytRun run = RunKyt(box_, {"delete", "C:\\Data\\Team"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("it is read-only"), std::string::npos) << run.err;
+  EXPECT_EQ(box_.Read("c/Data/Team"), "k=1\r\n");
+  Chmod("c/Data/Team", 0644);
+  EXPECT_EQ(RunKyt(box_, {"delete", "C:\\Data\\Team"}).status, 0);
+  EXPECT_FALSE(box_.Exists("c/Data/Team"));
+}
+
 TEST_F(SharedFilesTest, TakeKeepsTheEntryFilesModeAndLeavesAReadOnlyOne) {
   box_.Write("c/Data/q.POF", "---h1\r\none\r\n---h2\r\ntwo\r\n");
   Chmod("c/Data/q.POF", 0600);
