@@ -40,6 +40,8 @@ struct Sizes {
   int append_procs = 8, appends = 250;
   int writers = 4, entries = 2500;
   int kills = 300, kill_lines = 100000;
+  int crowd_procs = 32, crowd_replaces = 25;
+  int stops = 20, stop_lines = 200000;
 };
 
 Sizes QuickSizes() {
@@ -50,6 +52,8 @@ Sizes QuickSizes() {
   s.append_procs = 4, s.appends = 25;
   s.writers = 3, s.entries = 40;
   s.kills = 20, s.kill_lines = 5000;
+  s.crowd_procs = 8, s.crowd_replaces = 10;
+  s.stops = 3, s.stop_lines = 20000;
   return s;
 }
 
@@ -362,6 +366,57 @@ void Kills(int kills, int lines) {
           " KiB), after clean-swaps 0: " + std::to_string(after_clean));
 }
 
+// A lock holder stopped (SIGSTOP) in the middle of a replace, for longer than the others wait,
+// then let go on (SIGCONT): the waiters must change nothing (exit 3) rather than write
+// unguarded, since the holder would then finish its replace over their changes. Every exit
+// status is checked against the file: an exit 0 whose change is missing is lost, an exit 3
+// whose change is there was false.
+void StoppedHolders(int stops, int lines) {
+  fs::path bank = Host("c/Held");
+  std::string content;
+  for (int i = 0; i < lines; ++i)
+    content += "Key" + std::to_string(i) + "=" + std::string(40, 'x') + "\r\n";
+  WriteAll(bank, content);
+  auto start = std::chrono::steady_clock::now();
+  Kyt({"set", "C:\\Held", "Key0", "timing"});
+  long took_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                     std::chrono::steady_clock::now() - start)
+                     .count();
+  constexpr int kWaiters = 4;
+  ::setenv("KYT_LOCK_WAIT_MS", "300", 1);
+  std::mt19937 random(54321);
+  int lost = 0, false_exits = 0, waited_out = 0, holders_lost = 0;
+  for (int s = 0; s < stops; ++s) {
+    std::string held_value = "holder" + std::to_string(s);
+    pid_t holder = StartKyt({"set", "C:\\Held", "Key1", held_value});
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(took_us / 4 + random() % (took_us / 2 + 1)));
+    ::kill(holder, SIGSTOP);
+    std::vector<pid_t> waiters;
+    for (int w = 0; w < kWaiters; ++w) {
+      waiters.push_back(StartKyt({"set", "C:\\Held", Key("W", s, w), "done"}));
+    }
+    std::vector<int> statuses;
+    for (pid_t waiter : waiters) statuses.push_back(Wait(waiter));
+    ::kill(holder, SIGCONT);
+    Wait(holder);
+    std::map<std::string, std::string> entries = Entries(bank);
+    holders_lost += entries["Key1"] != held_value;
+    for (int w = 0; w < kWaiters; ++w) {
+      bool there = entries[Key("W", s, w)] == "done";
+      lost += statuses[w] == 0 && !there;
+      false_exits += statuses[w] != 0 && there;
+      waited_out += statuses[w] == 3;
+    }
+  }
+  ::unsetenv("KYT_LOCK_WAIT_MS");
+  Row("stopped lock holder, " + std::to_string(stops) + " times x " + std::to_string(kWaiters) +
+          " waiters",
+      "changes lost " + std::to_string(lost) + ", false exit statuses " +
+          std::to_string(false_exits) + ", holders' changes lost " + std::to_string(holders_lost) +
+          " (" + std::to_string(waited_out) + " waiters refused with 3)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,6 +450,8 @@ int main(int argc, char** argv) {
   Queue(sizes.writers, sizes.entries, 1);
   Queue(sizes.writers, sizes.entries, 2);
   Kills(sizes.kills, sizes.kill_lines);
+  Replaces(sizes.crowd_procs, sizes.crowd_replaces);
+  StoppedHolders(sizes.stops, sizes.stop_lines);
 
   int unguarded = 0;
   std::istringstream errors(ReadAll(Host("stderr.log")));
