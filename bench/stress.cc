@@ -316,18 +316,27 @@ std::string Replaced(const std::string& bank, const std::string& key, const std:
   return padded.substr(1, at) + padded.substr(end + 1) + line;
 }
 
+// Writes a databank of lines keys Key0, Key1, ... at relative (a file below drive C named
+// by the Windows path name), replaces Key0 once, and gives how long that took in
+// microseconds, so that a signal can be sent in the middle of a replace. *content receives
+// the databank's bytes afterwards.
+long LargeBank(const std::string& relative, const std::string& name, int lines,
+               std::string* content) {
+  content->clear();
+  for (int i = 0; i < lines; ++i)
+    *content += "Key" + std::to_string(i) + "=" + std::string(40, 'x') + "\r\n";
+  WriteAll(Host(relative), *content);
+  auto start = std::chrono::steady_clock::now();
+  Kyt({"set", name, "Key0", "timing"});
+  auto took = std::chrono::steady_clock::now() - start;
+  *content = Replaced(*content, "Key0", "timing");
+  return std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+}
+
 void Kills(int kills, int lines) {
   fs::path bank = Host("c/Large");
   std::string content;
-  for (int i = 0; i < lines; ++i)
-    content += "Key" + std::to_string(i) + "=" + std::string(40, 'x') + "\r\n";
-  WriteAll(bank, content);
-  // How long one replace takes, so that the kills fall inside it.
-  auto start = std::chrono::steady_clock::now();
-  Kyt({"set", "C:\\Large", "Key0", "timing"});
-  auto took = std::chrono::steady_clock::now() - start;
-  content = Replaced(content, "Key0", "timing");
-  long took_us = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+  long took_us = LargeBank("c/Large", "C:\\Large", lines, &content);
   std::mt19937 random(12345);
   int neither = 0, killed = 0;
   for (int k = 0; k < kills; ++k) {
@@ -374,14 +383,7 @@ void Kills(int kills, int lines) {
 void StoppedHolders(int stops, int lines) {
   fs::path bank = Host("c/Held");
   std::string content;
-  for (int i = 0; i < lines; ++i)
-    content += "Key" + std::to_string(i) + "=" + std::string(40, 'x') + "\r\n";
-  WriteAll(bank, content);
-  auto start = std::chrono::steady_clock::now();
-  Kyt({"set", "C:\\Held", "Key0", "timing"});
-  long took_us = std::chrono::duration_cast<std::chrono::microseconds>(
-                     std::chrono::steady_clock::now() - start)
-                     .count();
+  long took_us = LargeBank("c/Held", "C:\\Held", lines, &content);
   constexpr int kWaiters = 4;
   ::setenv("KYT_LOCK_WAIT_MS", "300", 1);
   std::mt19937 random(54321);
