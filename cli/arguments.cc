@@ -65,8 +65,7 @@ std::optional<std::int32_t> WholeNumber(std::string_view argument) {
 
 int UsageError(std::string_view problem, std::string_view command) {
   std::string help = command.empty() ? "kyt --help" : "kyt " + std::string(command) + " --help";
-  std::fprintf(stderr, "kyt: %.*s (see '%s')\n", static_cast<int>(problem.size()), problem.data(),
-               help.c_str());
+  Complain(std::string(problem) + " (see '" + help + "')");
   return kUsageError;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/console.h"
 #include "platform/path_map.h"
 
 namespace cli {
@@ -18,11 +19,12 @@ std::string LibraryPath(std::string_view argument) {
   return has_drive ? std::string(argument) : platform::WindowsPath(argument);
 }
 
-void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Print(std::string_view text) { platform::WriteStandard(stdout, text); }
 
-void PrintLine(std::string_view text) {
-  Print(text);
-  Print("\n");
+void PrintLine(std::string_view text) { Print(std::string(text) + "\n"); }
+
+void Complain(std::string_view line) {
+  platform::WriteStandard(stderr, "kyt: " + std::string(line) + "\n");
 }
 
 }  // namespace cli

@@ -84,11 +84,15 @@ std::vector<Command> MaintenanceCommands();
 // Windows form.
 std::string LibraryPath(std::string_view argument);
 
-// Writes text to standard output exactly, byte for byte.
+// Writes text to standard output exactly, byte for byte (on a Windows console, as the text
+// that the bytes hold).
 void Print(std::string_view text);
 
 // Writes text and a newline to standard output.
 void PrintLine(std::string_view text);
+
+// Writes "kyt: ", the line and a newline to standard error: a message to the user.
+void Complain(std::string_view line);
 
 }  // namespace cli
 

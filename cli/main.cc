@@ -36,11 +36,9 @@ std::vector<CommandGroup> AllGroups() {
 // goes on without it, as the family's programs always have. The user hears of both.
 void SayLockProblem(std::string_view path, platform::LockProblem why) {
   std::string file(path);
-  std::fprintf(stderr,
-               why == platform::LockProblem::kBusy
-                   ? "kyt: another process holds the lock of %s; nothing was changed\n"
-                   : "kyt: %s: the file's lock could not be taken; went on without it\n",
-               file.c_str());
+  Complain(why == platform::LockProblem::kBusy
+               ? "another process holds the lock of " + file + "; nothing was changed"
+               : file + ": the file's lock could not be taken; went on without it");
 }
 
 std::string NameOf(const std::vector<std::string_view>& words) {
@@ -78,7 +76,7 @@ int PrintHelpOf(const std::vector<const Command*>& commands) {
   for (const Command* command : commands) {
     help += (help.empty() ? "" : "\n") + CommandHelp(*command);
   }
-  std::fputs(help.c_str(), stdout);
+  Print(help);
   return kDone;
 }
 
@@ -117,7 +115,7 @@ void CheckTrace(const std::string& log, std::optional<std::int64_t> before) {
   platform::Close(number);
   if (writable && !before) platform::DeleteFile(log);
   if (writable) return;
-  std::fprintf(stderr, "kyt: cannot write the trace to %s\n", Shown(log).c_str());
+  Complain("cannot write the trace to " + Shown(log));
 }
 
 int Main(const std::vector<std::string>& args) {
@@ -131,7 +129,7 @@ int Main(const std::vector<std::string>& args) {
        ++at) {
     const std::string& arg = args[at];
     if (arg == "--version") {
-      std::printf("kyt (Pathwarden) %s\n", PATHWARDEN_VERSION);
+      PrintLine(std::string("kyt (Pathwarden) ") + PATHWARDEN_VERSION);
       return kDone;
     }
     if (arg == "--trace") {
@@ -148,7 +146,7 @@ int Main(const std::vector<std::string>& args) {
   if (asks_help) ++at;
   if (at >= args.size()) {
     if (!help && !asks_help) return UsageError("no command given", "");
-    std::fputs(FullHelp(groups).c_str(), stdout);
+    Print(FullHelp(groups));
     return kDone;
   }
 

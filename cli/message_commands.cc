@@ -24,8 +24,7 @@ int PostAndCheck(Send send) {
   std::string location = Data::DatabankPath(Data::kLocationDatabank);
   std::string post_office = FirstValue(location, kPostOfficeKey).value_or("");
   if (post_office.empty()) {
-    std::fprintf(stderr, "kyt: %s names no PO input file (key %s)\n", location.c_str(),
-                 std::string(kPostOfficeKey).c_str());
+    Complain(location + " names no PO input file (key " + std::string(kPostOfficeKey) + ")");
     return kUnreachable;
   }
   std::string path = File::EntryFilePath(post_office);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "cli/command.h"
 #include "cli/exit_status.h"
 #include "data/entry_line.h"
 #include "platform/files.h"
@@ -12,7 +13,7 @@
 namespace cli {
 namespace {
 
-void Say(const std::string& line) { std::fprintf(stderr, "kyt: %s\n", line.c_str()); }
+void Say(const std::string& line) { Complain(line); }
 
 }  // namespace
 

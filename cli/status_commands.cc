@@ -122,15 +122,13 @@ int Launch(const std::string& name, std::int32_t style) {
     case STATUS::LaunchResult::kStarted:
       return kDone;
     case STATUS::LaunchResult::kNoPath:
-      std::fprintf(stderr, "kyt: %s has no program to start (no path recorded)\n", name.c_str());
+      Complain(name + " has no program to start (no path recorded)");
       return kUnreachable;
     case STATUS::LaunchResult::kNoProgram:
-      std::fprintf(stderr, "kyt: %s has no program to start at %s\n", name.c_str(),
-                   outcome.path.c_str());
+      Complain(name + " has no program to start at " + outcome.path);
       return kUnreachable;
     case STATUS::LaunchResult::kNotStarted:
-      std::fprintf(stderr, "kyt: %s could not be started from %s\n", name.c_str(),
-                   outcome.path.c_str());
+      Complain(name + " could not be started from " + outcome.path);
       return kUnreachable;
     case STATUS::LaunchResult::kDatabankDistrusted:
       what = "the status databank";
@@ -141,8 +139,8 @@ int Launch(const std::string& name, std::int32_t style) {
       distrusted = outcome.path;
       break;
   }
-  std::fprintf(stderr, "kyt: %s not started: %s %s is not to be trusted: %s\n", name.c_str(), what,
-               distrusted.c_str(), outcome.reason.c_str());
+  Complain(name + " not started: " + what + " " + distrusted +
+           " is not to be trusted: " + outcome.reason);
   return kUnreachable;
 }
 

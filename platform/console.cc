@@ -8,6 +8,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/wide_text.h"
@@ -34,6 +35,24 @@ void UseBinaryStandardStreams() {
   ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+void WriteStandard(std::FILE* stream, std::string_view bytes) {
+  HANDLE handle = ::GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    return;
+  }
+  // What the C library holds back must come out first, in its place.
+  std::fflush(stream);
+  std::wstring text = WideFromBytes(bytes);
+  for (std::size_t at = 0; at < text.size();) {
+    DWORD written = 0;
+    DWORD want = static_cast<DWORD>(std::min<std::size_t>(text.size() - at, 16384));
+    if (!::WriteConsoleW(handle, text.data() + at, want, &written, nullptr) || written == 0) break;
+    at += written;
+  }
+}
+
 #else
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -41,6 +60,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 
 void UseBinaryStandardStreams() {}
+
+void WriteStandard(std::FILE* stream, std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+}
 
 #endif
 

@@ -16,6 +16,9 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// How long a replace waits for another program to let go of the file it replaces.
+constexpr ULONGLONG kSharingWaitMs = 10000;
+
 Outcome OutcomeOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -307,8 +310,8 @@ class Win32Backend : public Backend {
   // Replaces by the open swap file's handle with POSIX semantics where Windows offers them
   // (Windows 10 on NTFS): then a reader that holds the target open keeps reading the old
   // file and the replace goes through. Elsewhere MoveFileExW refuses while any reader holds
-  // the target; such holds are short (a program reading a databank, a virus scanner), so
-  // the replace is tried again for about a second.
+  // the target; such holds end (a program reading a databank, an indexer, a virus scanner),
+  // so the replace is tried again, with growing pauses, for up to kSharingWaitMs.
   Outcome Replace(const std::string& from, const std::string& to) override {
     if (ReadOnlyAttribute(to).value_or(false)) return Outcome::kReadOnly;
     HANDLE handle = OpenHandle(from, GENERIC_WRITE | DELETE, OPEN_EXISTING);
@@ -322,16 +325,19 @@ class Win32Backend : public Backend {
     ::CloseHandle(handle);
     if (replaced) return Outcome::kOk;
     std::wstring wide_from = WideFromBytes(from);
+    ULONGLONG start = ::GetTickCount64();
     DWORD pause_ms = 1;
-    for (int attempt = 0;; ++attempt) {
+    for (;;) {
       if (::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return Outcome::kOk;
       }
       DWORD error = ::GetLastError();
-      if (!IsSharingError(error) || attempt == 20) return OutcomeOf(error);
+      if (!IsSharingError(error) || ::GetTickCount64() - start >= kSharingWaitMs) {
+        return OutcomeOf(error);
+      }
       ::Sleep(pause_ms);
-      if (pause_ms < 64) pause_ms *= 2;
+      pause_ms = std::min<DWORD>(pause_ms * 2, 500);
     }
   }
 

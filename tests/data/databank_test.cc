@@ -283,25 +283,28 @@ TEST_F(DatabankTest, ADatabankPastWhatACopyHoldsIsChangedInConstantMemory) {
 // Another program reads the databank while a change replaces it, through the C library,
 // which on Windows does not share the file's deletion: its read is never disturbed, and
 // the replace goes through (on Windows once the short hold is over).
-TEST_F(DatabankTest, ReplaceLeavesAReaderItsOldFileAndGoesThroughAfterAShortHold) {
-  Given("a=1\r\nb=2\r\n");
-  std::promise<void> opened;
-  std::string seen;
-  std::thread reader([&] {
-    std::ifstream in(std::filesystem::path(sandbox_.Host(kBankFile)), std::ios::binary);
-    std::getline(in, seen);
-    opened.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    seen += "\n" + rest;
-  });
-  opened.get_future().wait();
-  SetEntry(kBank, "a", "3");
-  reader.join();
-  EXPECT_EQ(seen, "a=1\r\nb=2\r\n");
-  EXPECT_EQ(Bank(), "b=2\r\na=3\r\n");
-  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
-      << "no swap file is left";
+TEST_F(DatabankTest, ReplaceLeavesAReaderItsOldFileAndGoesThroughOnceTheHoldEnds) {
+  // A quick reader, and one as slow as an indexer or a virus scanner: longer than a second.
+  for (int hold_ms : {200, 2500}) {
+    Given("a=1\r\nb=2\r\n");
+    std::promise<void> opened;
+    std::string seen;
+    std::thread reader([&] {
+      std::ifstream in(std::filesystem::path(sandbox_.Host(kBankFile)), std::ios::binary);
+      std::getline(in, seen);
+      opened.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+      std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      seen += "\n" + rest;
+    });
+    opened.get_future().wait();
+    SetEntry(kBank, "a", "3");
+    reader.join();
+    EXPECT_EQ(seen, "a=1\r\nb=2\r\n") << hold_ms;
+    EXPECT_EQ(Bank(), "b=2\r\na=3\r\n") << hold_ms;
+    EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
+        << "no swap file is left";
+  }
 }
 
 TEST_F(DatabankTest, RemoveEntryKeepsEverythingButTheKeysLines) {
