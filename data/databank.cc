@@ -157,8 +157,7 @@ std::string QueryTrusted(std::string_view name, std::string_view key, std::strin
 
 std::string Peek(std::string_view name, std::string_view key) {
   std::string path = DatabankPath(name);
-  std::optional<std::int64_t> length = platform::FileLength(path);
-  if (!length || *length == 0) return std::string();
+  if (!HasContent(path)) return std::string();
   return FirstValue(platform::FreeFile(), path, key).value_or(std::string());
 }
 

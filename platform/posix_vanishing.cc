@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 namespace platform::posix {
 namespace {
@@ -30,17 +31,25 @@ bool Vanished(int error) { return error == ENOENT || error == ESTALE; }
 bool OnRemoteFileSystem(const std::string& path) {
   // Asked of the folder, once: a program looks at many names in few folders, most of them
   // absent (the names a swap file may take), and a folder's kind does not change under it.
+  // The answers are kept for a bounded number of folders, shared by the process's threads.
+  constexpr std::size_t kFoldersKept = 256;
+  static std::mutex mutex;
+  static std::map<std::string, bool> remote_folders;
   std::size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  static std::map<std::string, bool> remote_folders;
-  auto known = remote_folders.find(folder);
-  if (known != remote_folders.end()) return known->second;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto known = remote_folders.find(folder);
+    if (known != remote_folders.end()) return known->second;
+  }
   struct statfs info;
   bool remote = false;
   if (::statfs(folder.c_str(), &info) == 0) {
     for (std::uint32_t kind : kRemoteKinds)
       remote = remote || static_cast<std::uint32_t>(info.f_type) == kind;
   }
+  std::lock_guard<std::mutex> lock(mutex);
+  if (remote_folders.size() >= kFoldersKept) remote_folders.clear();
   remote_folders.emplace(folder, remote);
   return remote;
 }
