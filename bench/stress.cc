@@ -42,6 +42,7 @@ struct Sizes {
   int kills = 300, kill_lines = 100000;
   int crowd_procs = 32, crowd_replaces = 25;
   int stops = 20, stop_lines = 200000;
+  int remote_procs = 8, remote_replaces = 200, remote_readers = 4, remote_reads = 400;
 };
 
 Sizes QuickSizes() {
@@ -54,6 +55,7 @@ Sizes QuickSizes() {
   s.kills = 20, s.kill_lines = 5000;
   s.crowd_procs = 8, s.crowd_replaces = 10;
   s.stops = 3, s.stop_lines = 20000;
+  s.remote_procs = 4, s.remote_replaces = 20, s.remote_readers = 2, s.remote_reads = 40;
   return s;
 }
 
@@ -152,20 +154,77 @@ std::string Key(const char* prefix, int p, int i) {
   return prefix + std::to_string(p) + "_" + std::to_string(i);
 }
 
-void Replaces(int procs, int changes) {
+// The file in which side-by-side process p leaves what it found: a child's figures reach the
+// parent through it.
+fs::path Findings(int p) { return Host("findings." + std::to_string(p)); }
+
+// procs processes replace changes keys each, one key of its own per change, while readers
+// processes query a key that is always there reads times each. Every exit status is checked
+// against the file: an exit 0 whose change is missing is lost, any other whose change is
+// there was false. Every read must find the databank.
+void Replaces(int procs, int changes, int readers = 0, int reads = 0,
+              const std::string& where = "") {
   std::string bank;
   for (int p = 0; p < procs; ++p)
     for (int i = 0; i < changes; ++i) bank += Key("K", p, i) + "=old\r\n";
   WriteAll(Host("c/Replace"), bank);
-  SideBySide(procs, [&](int p) {
-    for (int i = 0; i < changes; ++i) Kyt({"set", "C:\\Replace", Key("K", p, i), "new"});
+  SideBySide(procs + readers, [&](int p) {
+    std::string found;
+    if (p < procs) {
+      for (int i = 0; i < changes; ++i)
+        found += Kyt({"set", "C:\\Replace", Key("K", p, i), "new"}) == 0 ? '0' : 'x';
+    } else {
+      int absent = 0;
+      for (int i = 0; i < reads; ++i) absent += Kyt({"query", "C:\\Replace", "K0_0"}) != 0;
+      found = std::to_string(absent);
+    }
+    WriteAll(Findings(p), found);
   });
   std::map<std::string, std::string> entries = Entries(Host("c/Replace"));
-  int lost = 0;
-  for (int p = 0; p < procs; ++p)
-    for (int i = 0; i < changes; ++i) lost += entries[Key("K", p, i)] != "new";
-  Row(std::to_string(procs) + " processes x " + std::to_string(changes) + " replaces",
-      "changes lost " + std::to_string(lost) + " of " + std::to_string(procs * changes));
+  int lost = 0, false_exits = 0, absent = 0;
+  for (int p = 0; p < procs; ++p) {
+    std::string exits = ReadAll(Findings(p));
+    for (int i = 0; i < changes; ++i) {
+      bool there = entries[Key("K", p, i)] == "new";
+      bool done = i < static_cast<int>(exits.size()) && exits[i] == '0';
+      lost += done && !there;
+      false_exits += !done && there;
+    }
+  }
+  for (int p = procs; p < procs + readers; ++p) absent += std::stoi("0" + ReadAll(Findings(p)));
+  std::string figures = "changes lost " + std::to_string(lost) + " of " +
+                        std::to_string(procs * changes) + ", false exit statuses " +
+                        std::to_string(false_exits);
+  std::string what =
+      std::to_string(procs) + " processes x " + std::to_string(changes) + " replaces";
+  if (readers > 0) {
+    what += ", " + std::to_string(readers) + " readers x " + std::to_string(reads);
+    figures +=
+        ", absent reads " + std::to_string(absent) + " of " + std::to_string(readers * reads);
+  }
+  Row(what + where, figures);
+}
+
+// The replaces with readers again, with drive C served through a FUSE passthrough (bindfs),
+// where a name that a rename passes over can look absent for a moment, as on NFS or SMB.
+// The lock files are there too. Skipped with the reason where bindfs cannot mount.
+void RemoteReplaces(int procs, int changes, int readers, int reads) {
+  const std::string what = "replaces and reads on a FUSE passthrough";
+  if (::access("/usr/bin/bindfs", X_OK) != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) {
+    Row(what, "skipped: bindfs or /dev/fuse is missing");
+    return;
+  }
+  fs::create_directories(Host("fuse"));
+  std::string folders = "'" + Host("c").string() + "' '" + Host("fuse").string() + "'";
+  if (std::system(("bindfs " + folders).c_str()) != 0) {
+    Row(what, "skipped: bindfs could not mount a folder here");
+    return;
+  }
+  ::setenv("KYT_DRIVE_C", Host("fuse").c_str(), 1);
+  Replaces(procs, changes, readers, reads, " (FUSE)");
+  ::setenv("KYT_DRIVE_C", Host("c").c_str(), 1);
+  if (std::system(("fusermount -u '" + Host("fuse").string() + "'").c_str()) != 0)
+    Row(what, "could not unmount " + Host("fuse").string());
 }
 
 void Mixed(int procs, int ops) {
@@ -454,6 +513,8 @@ int main(int argc, char** argv) {
   Kills(sizes.kills, sizes.kill_lines);
   Replaces(sizes.crowd_procs, sizes.crowd_replaces);
   StoppedHolders(sizes.stops, sizes.stop_lines);
+  RemoteReplaces(sizes.remote_procs, sizes.remote_replaces, sizes.remote_readers,
+                 sizes.remote_reads);
 
   int unguarded = 0;
   std::istringstream errors(ReadAll(Host("stderr.log")));
