@@ -35,11 +35,14 @@ std::shared_ptr<KytBank> KytBank::Of(std::int64_t lines) {
   return kept;
 }
 
-std::int64_t KytBank::FreeBytes() {
+std::string KytBank::Parent() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string directory = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
+std::int64_t KytBank::FreeBytes() {
   struct statvfs info;
-  if (::statvfs(directory.c_str(), &info) != 0) return -1;
+  if (::statvfs(Parent().c_str(), &info) != 0) return -1;
   return std::int64_t(info.f_bavail) * std::int64_t(info.f_frsize);
 }
 

@@ -23,8 +23,9 @@ class KytBank {
   // last call gave when it has as many lines, else a new one, the last one removed first.
   static std::shared_ptr<KytBank> Of(std::int64_t lines);
 
-  // Free bytes on the file system where sandboxes are made ($TMPDIR, else /tmp); -1 when
-  // unknown.
+  // The directory in which sandboxes are made: $TMPDIR, else /tmp.
+  static std::string Parent();
+  // Free bytes on Parent()'s file system; -1 when unknown.
   static std::int64_t FreeBytes();
 
   // Writes C:\Bank with lines "Key<i>=Value<i>" and CR LF, for i from 1 to lines, a part at

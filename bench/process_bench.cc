@@ -91,8 +91,10 @@ void RegisterBig() {
   std::int64_t needed = 3 * kBigBytes;
   std::int64_t free = KytBank::FreeBytes();
   if (free < needed) {
-    std::fprintf(stderr, "The 2 GB rows are skipped: they need %.1f GB free, there are %.1f GB.\n",
-                 double(needed) / 1e9, double(free) / 1e9);
+    char has[48] = "an unknown amount";
+    if (free >= 0) std::snprintf(has, sizeof has, "%.1f GB", double(free) / 1e9);
+    std::fprintf(stderr, "The 2 GB rows are skipped: they need %.1f GB free in %s, which has %s.\n",
+                 double(needed) / 1e9, KytBank::Parent().c_str(), has);
     return;
   }
   std::string size = "2.15 GB, " + std::to_string(kBigLines) + " lines";
