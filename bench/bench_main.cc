@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchmarks.h"
+#include "bench/kyt_bank.h"
 #include "bench/ratio_table.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   bench::RegisterProcessBenchmarks();
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::KytBank::Release();
   reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;

@@ -24,16 +24,23 @@ void FlushToDisk(const std::string& path) {
   ::close(fd);
 }
 
+std::shared_ptr<KytBank>& Kept() {
+  static std::shared_ptr<KytBank> kept;
+  return kept;
+}
+
 }  // namespace
 
 std::shared_ptr<KytBank> KytBank::Of(std::int64_t lines) {
-  static std::shared_ptr<KytBank> kept;
+  std::shared_ptr<KytBank>& kept = Kept();
   if (kept == nullptr || kept->lines() != lines) {
     kept.reset();
     kept = std::make_shared<KytBank>(lines);
   }
   return kept;
 }
+
+void KytBank::Release() { Kept().reset(); }
 
 std::string KytBank::Parent() {
   const char* tmp = std::getenv("TMPDIR");

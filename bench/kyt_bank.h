@@ -22,6 +22,9 @@ class KytBank {
   // The databank of this many lines, kept for the benchmarks that follow: the one that the
   // last call gave when it has as many lines, else a new one, the last one removed first.
   static std::shared_ptr<KytBank> Of(std::int64_t lines);
+  // Lets the kept databank go, which removes its sandbox once no benchmark holds it. Called
+  // before the program ends, while the platform layer that the sandbox restores is whole.
+  static void Release();
 
   // The directory in which sandboxes are made: $TMPDIR, else /tmp.
   static std::string Parent();

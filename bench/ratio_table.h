@@ -33,8 +33,8 @@ struct Sides {
 };
 
 // Registers the benchmark "<work>/<size>": a databank of bytes is made, make gives the two
-// sides on it, and every iteration times one turn of each. target is the ratio aimed at,
-// or "".
+// sides on it, and after one untimed turn of each, every iteration times one turn of each.
+// target is the ratio aimed at, or "".
 void RegisterPair(const std::string& work, const std::string& size, const std::string& target,
                   std::string bytes, std::function<Sides(Bank& bank)> make);
 
@@ -45,10 +45,10 @@ struct MeasuredSides {
   std::function<Took(Gauge)> floor;
 };
 
-// Registers "<work>/<size>" for sides that make gives, shown in the table of whole
-// processes. The peak memory of its operation is divided by that of memory_reference's (the
-// work of another such pair) at the same size; "" for none. Returns the benchmark, for
-// settings of its own.
+// Registers "<work>/<size>" for sides that make gives, timed as RegisterPair's are, their
+// untimed turns under Gauge::kPeak, and shown in the table of whole processes. The peak memory of
+// its operation is divided by that of memory_reference's (the work of another such pair) at the
+// same size; "" for none. Returns the benchmark, for settings of its own.
 benchmark::internal::Benchmark* RegisterProcessPair(const std::string& work,
                                                     const std::string& size,
                                                     const std::string& target,
