@@ -68,6 +68,8 @@ pid_t ForkTraced(const Launch& launch, char** argv, char** envp) {
       ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0) {
     ::execve(launch.program.c_str(), argv, envp);
   }
+  static constexpr char kRefused[] = "the traced start was refused (ptrace or exec)\n";
+  if (err >= 0) (void)!::write(err, kRefused, sizeof kRefused - 1);
   ::_exit(127);
 }
 
