@@ -59,9 +59,9 @@ Took Turn(const Side& side) {
   return took;
 }
 
-// Takes one untimed turn of each side for its peak memory (which also leaves the page cache
-// as the timed turns find it), then times one turn of each per iteration, and sets the
-// pair's counters: the mean times in microseconds, their ratios and the peaks in MB.
+// Takes one untimed turn of each side for its peak memory, where it measures one (the turn
+// also leaves the page cache as the timed turns find it), then times one turn of each per
+// iteration, and sets the pair's counters: mean times in microseconds, ratios, peaks in MB.
 void TimeTurns(benchmark::State& state, const std::function<Took(Gauge)>& operation,
                const std::function<Took(Gauge)>& floor) {
   Took op_peak = operation(Gauge::kPeak);
@@ -155,7 +155,7 @@ void RatioReporter::PrintTable(bool whole_process) const {
     std::string name = Name(pair);
     if (pair.whole_process != whole_process || times_.count(name) == 0) continue;
     if (!header) {
-      std::printf(whole_process ? kWholeProcessHeader : kInProcessHeader);
+      std::fputs(whole_process ? kWholeProcessHeader : kInProcessHeader, stdout);
       header = true;
     }
     if (whole_process) {
