@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchmarks.h"
+#include "bench/kyt_bank.h"
 #include "bench/ratio_table.h"
 
 int main(int argc, char** argv) {
@@ -10,8 +11,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RegisterDatabankBenchmarks();
   bench::RegisterSerialBenchmarks();
+  bench::RegisterProcessBenchmarks();
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::KytBank::Release();
   reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;

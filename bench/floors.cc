@@ -76,27 +76,47 @@ bool ScanForKey(const std::string& path, std::string_view key) {
   return found;
 }
 
+namespace {
+
+// Reads the whole file for key, then appends line and CR LF; with sync, flushes the file.
+bool Append(const std::string& path, std::string_view key, std::string_view line, bool sync) {
+  ScanForKey(path, key);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string text = std::string(line) + "\r\n";
+  bool ok = WriteAll(fd, text) && (!sync || ::fsync(fd) == 0);
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
 bool DurableReplace(const std::string& path, std::string_view key, std::string_view line) {
   int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  struct stat info;
-  std::string kept;
-  if (::fstat(in, &info) == 0) kept.reserve(static_cast<std::size_t>(info.st_size) + line.size());
+  std::string temporary = path + ".new";
+  int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  std::string pending;
+  pending.reserve(2 * kBuffer);
+  bool ok = true;
   ReadLines(in, [&](std::string_view text) {
     if (!HasKey(text, key)) {
-      kept.append(text);
-      kept.append("\r\n");
+      pending.append(text);
+      pending.append("\r\n");
+    }
+    if (pending.size() >= kBuffer) {
+      ok = ok && WriteAll(out, pending);
+      pending.clear();
     }
     return false;
   });
   ::close(in);
-  kept.append(line);
-  kept.append("\r\n");
-
-  std::string temporary = path + ".new";
-  int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) return false;
-  bool ok = WriteAll(out, kept) && ::fsync(out) == 0;
+  pending.append(line);
+  pending.append("\r\n");
+  ok = ok && WriteAll(out, pending) && ::fsync(out) == 0;
   ok = ::close(out) == 0 && ok;
   ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
   int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -106,12 +126,11 @@ bool DurableReplace(const std::string& path, std::string_view key, std::string_v
 }
 
 bool ReadAndAppend(const std::string& path, std::string_view key, std::string_view line) {
-  ScanForKey(path, key);
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return false;
-  std::string text = std::string(line) + "\r\n";
-  bool ok = WriteAll(fd, text);
-  return ::close(fd) == 0 && ok;
+  return Append(path, key, line, false);
+}
+
+bool ReadAndAppendDurably(const std::string& path, std::string_view key, std::string_view line) {
+  return Append(path, key, line, true);
 }
 
 int StatEach(const std::string* paths, int count) {

@@ -14,12 +14,15 @@ namespace floors {
 bool ScanForKey(const std::string& path, std::string_view key);
 
 // A durable replace: reads the file, writes every line but those of key and then line to a
-// new file beside it, flushes that to disk, renames it over the file and flushes the
-// directory. Returns whether every step worked.
+// new file beside it, through one buffer of its own, flushes that to disk, renames it over
+// the file and flushes the directory. Returns whether every step worked.
 bool DurableReplace(const std::string& path, std::string_view key, std::string_view line);
 
 // Reads the whole file for key, as ScanForKey does, then appends line and CR LF to it.
 bool ReadAndAppend(const std::string& path, std::string_view key, std::string_view line);
+
+// ReadAndAppend, then flushes the file to disk.
+bool ReadAndAppendDurably(const std::string& path, std::string_view key, std::string_view line);
 
 // Tests whether each of the paths names a file, one stat call each; returns how many do.
 int StatEach(const std::string* paths, int count);
