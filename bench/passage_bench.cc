@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/widgets/option_buttons.h"
-#include "platform/widgets/text_box.h"
 #include "tests/window/window_harness.h"
+#include "toolkit/qt/option_buttons.h"
+#include "toolkit/qt/text_box.h"
 #include "window/passage.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/wide_text.h"
+#include "platform/win32/wide_text.h"
 #endif
 
 namespace platform {

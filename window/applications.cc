@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/text.h"
-#include "platform/widgets/file_list.h"
-#include "platform/widgets/label.h"
-#include "platform/widgets/text_box.h"
+#include "toolkit/qt/file_list.h"
+#include "toolkit/qt/label.h"
+#include "toolkit/qt/text_box.h"
 #include "window/window.h"
 #include "window/window_files.h"
 

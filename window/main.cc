@@ -12,8 +12,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/widgets/display_loss.h"
-#include "platform/widgets/session_end.h"
+#include "toolkit/qt/display_loss.h"
+#include "toolkit/qt/session_end.h"
 #include "window/window.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/text.h"
-#include "platform/widgets/check_box.h"
-#include "platform/widgets/command_button.h"
-#include "platform/widgets/file_list.h"
-#include "platform/widgets/option_buttons.h"
-#include "platform/widgets/text_box.h"
+#include "toolkit/qt/check_box.h"
+#include "toolkit/qt/command_button.h"
+#include "toolkit/qt/file_list.h"
+#include "toolkit/qt/option_buttons.h"
+#include "toolkit/qt/text_box.h"
 #include "window/declarations.h"
 #include "window/passage.h"
 #include "window/window.h"

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "platform/environment.h"
-#include "platform/widgets/command_button.h"
-#include "platform/widgets/file_list.h"
-#include "platform/widgets/label.h"
-#include "platform/widgets/option_buttons.h"
-#include "platform/widgets/text_box.h"
+#include "toolkit/qt/command_button.h"
+#include "toolkit/qt/file_list.h"
+#include "toolkit/qt/label.h"
+#include "toolkit/qt/option_buttons.h"
+#include "toolkit/qt/text_box.h"
 #include "window/declarations.h"
 #include "window/notices.h"
 #include "window/window.h"

@@ -6,10 +6,10 @@
 
 #include "data/databank.h"
 #include "platform/environment.h"
-#include "platform/widgets/file_list.h"
-#include "platform/widgets/file_watch.h"
-#include "platform/widgets/text_box.h"
 #include "status/status.h"
+#include "toolkit/qt/file_list.h"
+#include "toolkit/qt/file_watch.h"
+#include "toolkit/qt/text_box.h"
 #include "window/window.h"
 
 namespace window {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/wide_text.h"
+#include "platform/win32/wide_text.h"
 #include "tests/support/kyt_runner.h"
 
 namespace sandbox {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 int main() {
   std::wstring self(32768, L'\0');

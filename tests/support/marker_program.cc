@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #ifdef _WIN32
-#include "platform/wide_text.h"
+#include "platform/win32/wide_text.h"
 #else
 #include <sys/stat.h>
 #endif

@@ -13,7 +13,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/wide_text.h"
+#include "platform/win32/wide_text.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

@@ -10,9 +10,9 @@
 #include <QTest>
 #include <functional>
 
-#include "platform/widgets/file_watch.h"
 #include "tests/support/kyt_runner.h"
 #include "tests/window/window_harness.h"
+#include "toolkit/qt/file_watch.h"
 #include "window/declarations.h"
 #include "window/notices.h"
 

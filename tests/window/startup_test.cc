@@ -11,8 +11,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "platform/widgets/display_loss.h"
-#include "platform/widgets/frame.h"
+#include "toolkit/qt/display_loss.h"
+#include "toolkit/qt/frame.h"
 
 #include "status/status.h"
 #include "tests/window/window_harness.h"

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/widgets/check_box.h"
-#include "platform/widgets/file_list.h"
-#include "platform/widgets/label.h"
-#include "platform/widgets/option_buttons.h"
-#include "platform/widgets/text_box.h"
 #include "tests/support/qtest_strings.h"
 #include "tests/support/sandbox.h"
+#include "toolkit/qt/check_box.h"
+#include "toolkit/qt/file_list.h"
+#include "toolkit/qt/label.h"
+#include "toolkit/qt/option_buttons.h"
+#include "toolkit/qt/text_box.h"
 #include "window/window.h"
 
 namespace window_test {

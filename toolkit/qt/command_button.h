@@ -1,0 +1,23 @@
+// A command button: raises clicked when pressed while enabled, by the mouse, by Space, and
+// by Return or the keypad's Enter while it has the focus, as a button on Windows does.
+#ifndef TOOLKIT_QT_COMMAND_BUTTON_H_
+#define TOOLKIT_QT_COMMAND_BUTTON_H_
+
+#include <QPushButton>
+
+namespace platform {
+
+class CommandButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  // An enabled button with the caption.
+  explicit CommandButton(const QString& caption, QWidget* parent = nullptr);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace platform
+
+#endif  // TOOLKIT_QT_COMMAND_BUTTON_H_

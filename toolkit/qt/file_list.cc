@@ -1,0 +1,119 @@
+#include "toolkit/qt/file_list.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <optional>
+
+#include "platform/files.h"
+#include "toolkit/qt/display_text.h"
+
+namespace platform {
+namespace {
+
+// The focus frame: its width in pixels, and how much darker than the selection's colour.
+constexpr int kFocusWidth = 2;
+constexpr int kFocusDarker = 160;
+
+}  // namespace
+
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(this, &QListWidget::itemSelectionChanged, this, &FileList::OnSelectionChanged);
+}
+
+void FileList::SetPattern(std::string_view pattern) { pattern_ = pattern; }
+
+bool FileList::SetDirectory(std::string_view directory) {
+  std::optional<std::vector<std::string>> names = ListFiles(directory, pattern_);
+  if (!names) return false;
+  if (directory == directory_ && *names == names_) return true;
+  quiet_ = true;
+  clear();
+  for (const std::string& name : *names) addItem(DisplayText(name));
+  quiet_ = false;
+  names_ = std::move(*names);
+  directory_ = directory;
+  return true;
+}
+
+void FileList::Clear() {
+  quiet_ = true;
+  clear();
+  quiet_ = false;
+  names_.clear();
+  directory_.clear();
+}
+
+int FileList::SelectedIndex() const {
+  const QList<QListWidgetItem*> selected = selectedItems();
+  return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+std::string FileList::SelectedFileName() const {
+  int index = SelectedIndex();
+  return index < 0 ? std::string() : names_[static_cast<std::size_t>(index)];
+}
+
+bool FileList::SelectItem(int index) {
+  if (index < 0 || index >= count()) return false;
+  quiet_ = true;
+  setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+  quiet_ = false;
+  emit Click();
+  return true;
+}
+
+bool FileList::Reselect(std::string_view name) {
+  const auto found = std::find(names_.begin(), names_.end(), name);
+  quiet_ = true;
+  if (found == names_.end()) {
+    clearSelection();
+  } else {
+    setCurrentRow(static_cast<int>(found - names_.begin()), QItemSelectionModel::ClearAndSelect);
+  }
+  quiet_ = false;
+  return found != names_.end();
+}
+
+void FileList::mousePressEvent(QMouseEvent* event) {
+  // A press on the item that is already selected changes no selection, yet it is the user's
+  // click on that item all the same: an application updated since can be looked at again.
+  QListWidgetItem* pressed = itemAt(event->position().toPoint());
+  const bool was_selected = pressed != nullptr && pressed->isSelected();
+  QListWidget::mousePressEvent(event);
+  if (was_selected && event->button() == Qt::LeftButton && pressed->isSelected()) emit Click();
+}
+
+void FileList::paintEvent(QPaintEvent* event) {
+  QListWidget::paintEvent(event);
+  if (!hasFocus()) return;
+  // The style's own mark is a faint dotted line; this one is seen at a glance.
+  QListWidgetItem* current = currentItem();
+  const QRect marked = current != nullptr ? visualItemRect(current) : viewport()->rect();
+  QPainter painter(viewport());
+  painter.setPen(QPen(palette().color(QPalette::Highlight).darker(kFocusDarker), kFocusWidth));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(
+      marked.adjusted(kFocusWidth / 2, kFocusWidth / 2, -kFocusWidth / 2, -kFocusWidth / 2));
+}
+
+// The frame may stand around the whole list, more than the view repaints on a focus change.
+void FileList::focusInEvent(QFocusEvent* event) {
+  QListWidget::focusInEvent(event);
+  viewport()->update();
+}
+
+void FileList::focusOutEvent(QFocusEvent* event) {
+  QListWidget::focusOutEvent(event);
+  viewport()->update();
+}
+
+void FileList::OnSelectionChanged() {
+  // Only a choice of the user's raises Click here; the code's own selections raise it in
+  // SelectItem, and a refill or a deselection raises none.
+  if (quiet_ || SelectedIndex() < 0) return;
+  emit Click();
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// An array of option buttons that form one group: at most one of them is on. The user's
+// pick raises Click with the button's index; the code turns buttons on and off silently.
+#ifndef TOOLKIT_QT_OPTION_BUTTONS_H_
+#define TOOLKIT_QT_OPTION_BUTTONS_H_
+
+#include <QObject>
+#include <QRadioButton>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One option button. A click anywhere on its area picks it, also where no caption stands,
+// and a pick of the user's always leaves it on, also when it was on.
+class OptionButton : public QRadioButton {
+  Q_OBJECT
+
+ public:
+  explicit OptionButton(QWidget* parent = nullptr);
+
+  // Sets the caption, kept exactly as given; "&" shows as itself.
+  void SetCaption(std::string_view caption);
+  const std::string& Caption() const { return caption_; }
+
+ protected:
+  bool hitButton(const QPoint& point) const override;
+  void nextCheckState() override;
+
+ private:
+  std::string caption_;
+};
+
+class OptionButtonArray : public QObject {
+  Q_OBJECT
+
+ public:
+  // Creates count buttons, all off with empty captions, each a child of parent.
+  OptionButtonArray(int count, QWidget* parent);
+
+  int Count() const { return static_cast<int>(buttons_.size()); }
+  OptionButton* Button(int index) const { return buttons_[static_cast<std::size_t>(index)]; }
+
+  // Turns button index on, and with it every other button off, or turns it off. Raises no
+  // Click. Fails for an index outside the array.
+  bool SetValue(int index, bool on);
+
+  // True when button index is on.
+  bool Value(int index) const;
+
+  // Sets and gets the caption of button index; an index outside the array fails or gives "".
+  bool SetCaption(int index, std::string_view caption);
+  std::string Caption(int index) const;
+
+ signals:
+  // The user picked button index, which is now the only one on.
+  void Click(int index);
+
+ private:
+  void OnPicked(int index);
+
+  std::vector<OptionButton*> buttons_;
+};
+
+}  // namespace platform
+
+#endif  // TOOLKIT_QT_OPTION_BUTTONS_H_
