@@ -30,7 +30,7 @@ enum class Trace {
 enum class Effect {
   kRead,    // prints what it finds: kDone, or kNothingFound when there is nothing
   kReport,  // always prints an answer when it can look: kDone
-  kChange,  // changes files: kDone when they hold the change afterwards
+  kChange,  // changes files: kDone when the library recorded the change as written
 };
 
 struct Option {

@@ -1,10 +1,9 @@
 // kyt query, set, remove, create, delete: one databank key at a time.
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/outcome.h"
 #include "cli/probe.h"
 #include "data/databank.h"
-#include "platform/files.h"
-#include "platform/text.h"
 
 namespace cli {
 namespace {
@@ -28,29 +27,25 @@ int RunSet(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  // The operation's own outcome: a look at the file afterwards could see another
-  // process's change instead of this one.
-  return ChangeEnded(Data::ChangeEntry(path, key, value), path);
+  return RunChange(path, [&] { Data::SetEntry(path, key, value); });
 }
 
 int RunRemove(const Invocation& in) {
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return ChangeEnded(Data::DropEntry(path, in.args[1]), path);
+  return RunChange(path, [&] { Data::RemoveEntry(path, in.args[1]); });
 }
 
 int RunCreate(const Invocation& in) {
   std::string path = BankPath(in);
   if (!DirectoryReachable(path)) return Unreachable(path);
-  Data::CreateDatabank(path);
-  return ChangeEnded(platform::FileExists(path), path);
+  return RunChange(path, [&] { Data::CreateDatabank(path); });
 }
 
 int RunDelete(const Invocation& in) {
   std::string path = BankPath(in);
   if (!DirectoryReachable(path)) return Unreachable(path);
-  Data::DeleteDatabank(path);
-  return ChangeEnded(!platform::FileExists(path), path);
+  return RunChange(path, [&] { Data::DeleteDatabank(path); });
 }
 
 }  // namespace

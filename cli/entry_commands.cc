@@ -2,30 +2,22 @@
 // is printed exactly, with nothing added, so that scripts get the entry's bytes.
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/outcome.h"
 #include "cli/probe.h"
 #include "file/entry_files.h"
-#include "platform/files.h"
+#include "platform/last_outcome.h"
 
 namespace cli {
 namespace {
 
 std::string EntryPath(const Invocation& in) { return File::EntryFilePath(LibraryPath(in.args[0])); }
 
-// Appends with write, then tells by the file's growth whether the text arrived.
-int AppendTo(const std::string& path, void (*write)(std::string_view, std::string_view),
-             const std::string& text) {
-  // Another take or write of ours must not change the length between the two looks.
-  platform::FileGuard guard = File::GuardEntryFile(path);
-  std::int64_t before = platform::FileLength(path).value_or(0);
-  write(path, text);
-  return ChangeEnded(platform::FileLength(path).value_or(0) > before, path);
-}
-
 int RunWrite(const Invocation& in) {
   std::string text = TextArgument(in.args[1]);
   std::string problem = TextProblem(text, true);
   if (!problem.empty()) return UsageError(problem, in.name);
-  return AppendTo(EntryPath(in), File::WriteEntry, text);
+  std::string path = EntryPath(in);
+  return RunChange(path, [&] { File::WriteEntry(path, text); });
 }
 
 int RunRead(const Invocation& in) {
@@ -40,8 +32,9 @@ int RunRead(const Invocation& in) {
 int RunTake(const Invocation& in) {
   std::string path = EntryPath(in);
   std::string entry;
+  platform::ClearLastOutcome();
   File::TakeResult taken = File::TakeTopEntry(path, &entry);
-  if (taken == File::TakeResult::kNotRemoved) return ChangeEnded(false, path);
+  if (taken == File::TakeResult::kNotRemoved) return ChangeEnded(path);
   if (taken == File::TakeResult::kNone) return NothingFoundAt(path);
   Print(entry);
   return kDone;
@@ -50,16 +43,13 @@ int RunTake(const Invocation& in) {
 int RunDelete(const Invocation& in) {
   std::string path = EntryPath(in);
   if (!DirectoryReachable(path)) return Unreachable(path);
-  platform::FileGuard guard = File::GuardEntryFile(path);
-  std::int64_t before = platform::FileLength(path).value_or(0);
-  File::DeleteTopEntry(path);
-  std::optional<std::int64_t> after = platform::FileLength(path);
-  return ChangeEnded(before == 0 || (after && *after < before), path);
+  return RunChange(path, [&] { File::DeleteTopEntry(path); });
 }
 
 int RunLog(const Invocation& in) {
-  return AppendTo(File::LogFilePath(LibraryPath(in.args[0])), File::WriteLogLine,
-                  TextArgument(in.args[1]));
+  std::string path = File::LogFilePath(LibraryPath(in.args[0]));
+  std::string text = TextArgument(in.args[1]);
+  return RunChange(path, [&] { File::WriteLogLine(path, text); });
 }
 
 }  // namespace

@@ -32,13 +32,13 @@ std::vector<CommandGroup> AllGroups() {
   };
 }
 
-// A change that another process's lock held off is not made; one whose lock cannot exist
-// goes on without it, as the family's programs always have. The user hears of both.
+// A change whose lock cannot exist goes on without it, as the family's programs always
+// have, and the user hears of it. One that another process's lock held off is not made: the
+// command that asked for it says so from the library's record of its outcome.
 void SayLockProblem(std::string_view path, platform::LockProblem why) {
-  std::string file(path);
-  Complain(why == platform::LockProblem::kBusy
-               ? "another process holds the lock of " + file + "; nothing was changed"
-               : file + ": the file's lock could not be taken; went on without it");
+  if (why == platform::LockProblem::kNoLockFile) {
+    Complain(std::string(path) + ": the file's lock could not be taken; went on without it");
+  }
 }
 
 std::string NameOf(const std::vector<std::string_view>& words) {

@@ -1,36 +1,32 @@
 // kyt send, receive and shell: messages through the PO input file and a program's interface
 // and outbox files, after the start-up that the window runs.
-#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/outcome.h"
 #include "cli/probe.h"
 #include "data/databank.h"
 #include "file/entry_files.h"
 #include "io/message_exchange.h"
-#include "platform/files.h"
+#include "platform/last_outcome.h"
 
 namespace cli {
 namespace {
 
 constexpr std::string_view kPostOfficeKey = "KYTC PO Input";
-// The words of the location databank's keys for a program's message files, by kind.
-constexpr std::string_view kKindWords[] = {"interface", "outbox"};
 
-// Sends with send, then tells by the PO input file's growth whether the message arrived.
-template <typename Send>
-int PostAndCheck(Send send) {
+// Sends with send, which the library records the outcome of. Without a PO input file the
+// message would be lost, so that is said first, in its own words.
+int Post(const std::function<void()>& send) {
   std::string location = Data::DatabankPath(Data::kLocationDatabank);
   std::string post_office = FirstValue(location, kPostOfficeKey).value_or("");
   if (post_office.empty()) {
     Complain(location + " names no PO input file (key " + std::string(kPostOfficeKey) + ")");
     return kUnreachable;
   }
-  std::string path = File::EntryFilePath(post_office);
-  std::int64_t before = platform::FileLength(path).value_or(0);
-  send();
-  return ChangeEnded(platform::FileLength(path).value_or(0) > before, path);
+  return RunChange(File::EntryFilePath(post_office), send);
 }
 
 int RunSend(const Invocation& in) {
@@ -39,17 +35,25 @@ int RunSend(const Invocation& in) {
   if (problem.empty()) problem = AddressProblem(in.args[1], "DESTINATION");
   if (problem.empty()) problem = TextProblem(text, false);
   if (!problem.empty()) return UsageError(problem, in.name);
-  return PostAndCheck([&] { IO::SendMessage(in.args[0], in.args[1], text); });
+  return Post([&] { IO::SendMessage(in.args[0], in.args[1], text); });
 }
 
 int RunReceive(const Invocation& in) {
   std::optional<std::int32_t> kind = NumberArgument(in.args[1], "KIND", 0, 1, in.name);
   if (!kind) return kUsageError;
+  platform::ClearLastOutcome();
   std::string message = IO::ReceiveMessage(in.args[0], *kind);
   if (message.empty()) {
-    std::string key = in.args[0] + " " + std::string(kKindWords[*kind]);
-    std::string file = FirstValue(Data::DatabankPath(Data::kLocationDatabank), key).value_or("");
-    return file.empty() ? kNothingFound : NothingFoundAt(File::EntryFilePath(file));
+    const platform::LastOutcome& outcome = platform::GetLastOutcome();
+    switch (outcome.kind) {
+      case platform::OutcomeKind::kNothingFound:  // no message in the file that it names
+        return NothingFoundAt(outcome.path);
+      case platform::OutcomeKind::kNone:
+      case platform::OutcomeKind::kDone:  // a first call registers the file, or a body is empty
+        return kNothingFound;
+      default:  // a message that could not be removed stays for the next call
+        return ChangeEnded(outcome.path);
+    }
   }
   if (in.Has("--source")) PrintLine(IO::LastSource);
   Print(message);
@@ -63,7 +67,7 @@ int RunShell(const Invocation& in) {
   if (problem.empty()) problem = TextProblem(in.Value("--echo"), false, "E");
   if (problem.empty()) problem = AddressProblem(in.Value("--source"), "S");
   if (!problem.empty()) return UsageError(problem, in.name);
-  return PostAndCheck([&] {
+  return Post([&] {
     IO::SendShellCommand(in.Value("--echo"), in.Value("--source"), *number, in.Value("--arg"));
   });
 }

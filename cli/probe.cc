@@ -103,12 +103,4 @@ int NothingFoundAt(std::string_view path) {
   return Reachable(path) ? kNothingFound : Unreachable(path);
 }
 
-int ChangeEnded(bool took_effect, std::string_view path) {
-  if (took_effect) return kDone;
-  // The library changes no file that may not be written; saying so spares a search.
-  Say("the change did not take effect in " + Shown(path) +
-      (platform::ReadOnly(path) ? ": it is read-only" : ""));
-  return kUnreachable;
-}
-
 }  // namespace cli

@@ -1,6 +1,7 @@
 // What kyt looks at, through the platform layer, to tell how a command ended: whether a
 // databank or file can be reached, and what a databank holds. It only reads: no trace line,
-// no file change.
+// no file change. Whether a change was written comes from the library itself
+// (cli/outcome.h).
 #ifndef CLI_PROBE_H_
 #define CLI_PROBE_H_
 
@@ -49,10 +50,6 @@ int Unreachable(std::string_view path);
 
 // kNothingFound when path can be reached; otherwise Unreachable(path).
 int NothingFoundAt(std::string_view path);
-
-// kDone when took_effect; otherwise says on standard error that the change is not in path,
-// and that path is read-only where it is, and gives kUnreachable.
-int ChangeEnded(bool took_effect, std::string_view path);
 
 }  // namespace cli
 

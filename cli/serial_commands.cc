@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <map>
-
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/outcome.h"
 #include "cli/probe.h"
 #include "data/databank.h"
-#include "data/entry_line.h"
 #include "data/searches.h"
 #include "data/serial_lists.h"
 #include "platform/files.h"
@@ -31,31 +29,6 @@ std::string ListProblem(const std::string& key, const std::string& value) {
   return problem.empty() ? ValueProblem(value) : problem;
 }
 
-// How often value stands among the list's elements, which run from element 1 up to the first
-// one that is absent or empty, as the library reads a list. Holds the list's elements only,
-// never the whole databank.
-int CountInList(std::string_view path, std::string_view key, std::string_view value) {
-  std::map<std::int32_t, std::string> elements;  // each element's first value
-  bool read = ForEachEntry(path, [&](std::string_view entry_key, std::string_view entry_value) {
-    std::string_view digits = entry_key.substr(entry_key.find_last_not_of("0123456789") + 1);
-    if (digits.empty() || digits.size() > 10) return true;
-    std::optional<std::int32_t> index = platform::ToInt32(platform::TextValue(digits));
-    if (index && *index >= 1 && *index < kHighest &&
-        Data::SameKey(entry_key, std::string(key) + platform::DecimalText(*index))) {
-      elements.emplace(*index, entry_value);
-    }
-    return true;
-  });
-  if (!read) return 0;
-  int count = 0;
-  for (std::int32_t index = 1; index < kHighest; ++index) {
-    auto found = elements.find(index);
-    if (found == elements.end() || found->second.empty()) break;
-    if (platform::EqualsIgnoreCase(found->second, platform::Trim(value))) ++count;
-  }
-  return count;
-}
-
 int RunNext(const Invocation& in) {
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
@@ -68,11 +41,7 @@ int RunAppend(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  int before = CountInList(path, in.args[1], in.args[2]);
-  Data::AppendSerial(path, in.args[1], in.args[2]);
-  bool took_effect =
-      platform::Trim(in.args[2]).empty() || CountInList(path, in.args[1], in.args[2]) > before;
-  return ChangeEnded(took_effect, path);
+  return RunChange(path, [&] { Data::AppendSerial(path, in.args[1], in.args[2]); });
 }
 
 int RunAdd(const Invocation& in) {
@@ -83,17 +52,13 @@ int RunAdd(const Invocation& in) {
   if (!index) return kUsageError;
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  Data::SimpleAddSerial(path, in.args[1], in.args[2], *index);
-  std::string element_key = std::string(platform::Trim(in.args[1])) + platform::DecimalText(*index);
-  return ChangeEnded(FirstValue(path, element_key) == platform::Trim(in.args[2]), path);
+  return RunChange(path, [&] { Data::SimpleAddSerial(path, in.args[1], in.args[2], *index); });
 }
 
 int RunRemove(const Invocation& in) {
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  int before = CountInList(path, in.args[1], in.args[2]);
-  Data::RemoveSerial(path, in.args[1], in.args[2]);
-  return ChangeEnded(before == 0 || CountInList(path, in.args[1], in.args[2]) < before, path);
+  return RunChange(path, [&] { Data::RemoveSerial(path, in.args[1], in.args[2]); });
 }
 
 // Prints a search's answer; an empty one is nothing found.
@@ -120,18 +85,11 @@ int RunFindEntry(const Invocation& in) {
 }
 
 int RunRemoveAll(const Invocation& in) {
-  std::string_view text = platform::Trim(in.args[1]);
-  if (text.empty())
+  if (platform::Trim(in.args[1]).empty())
     return UsageError("TEXT must not be empty: it would remove every entry", in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  Data::RemoveAllSerials(path, in.args[1]);
-  std::optional<std::vector<Entry>> entries = ReadEntries(path);
-  bool took_effect = entries.has_value();
-  for (const Entry& entry : entries.value_or(std::vector<Entry>{})) {
-    took_effect = took_effect && !platform::Contains(entry.key, text, true);
-  }
-  return ChangeEnded(took_effect, path);
+  return RunChange(path, [&] { Data::RemoveAllSerials(path, in.args[1]); });
 }
 
 int RunLine(const Invocation& in) {

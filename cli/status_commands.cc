@@ -4,6 +4,7 @@
 
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/outcome.h"
 #include "cli/probe.h"
 #include "data/databank.h"
 #include "data/entry_line.h"
@@ -97,7 +98,7 @@ int RunSet(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = StatusPath();
   if (!Reachable(path)) return Unreachable(path);
-  return ChangeEnded(STATUS::ChangeStatusValue(name, value_key, in.args[2]), path);
+  return RunChange(path, [&] { STATUS::SetStatusValue(name, value_key, in.args[2]); });
 }
 
 int RunRunning(const Invocation& in) {

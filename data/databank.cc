@@ -9,6 +9,7 @@
 #include "platform/environment.h"
 #include "platform/file_trust.h"
 #include "platform/files.h"
+#include "platform/last_outcome.h"
 #include "platform/text.h"
 
 namespace Data {
@@ -105,18 +106,30 @@ std::string DatabankPath(std::string_view name) {
 
 void CreateDatabank(std::string_view name) {
   std::string path = DatabankPath(name);
-  if (platform::FileExists(path)) return;
+  if (platform::FileExists(path)) {
+    platform::RecordOutcome(platform::OutcomeKind::kNothingFound, path);
+    return;
+  }
   int number = platform::FreeFile();
   // Created exclusively: a databank that another program made meanwhile stays untouched.
-  if (platform::CreateNew(number, path) == platform::CreateResult::kCreated) {
-    platform::WriteLine(number, "INTERNAL FLAG = EXISTS!");
+  platform::CreateResult created = platform::CreateNew(number, path);
+  bool written = created == platform::CreateResult::kCreated &&
+                 platform::WriteLine(number, "INTERNAL FLAG = EXISTS!");
+  written = platform::Close(number) && written;
+  if (created == platform::CreateResult::kNameTaken) {
+    platform::RecordOutcome(platform::OutcomeKind::kNothingFound, path);
+  } else {
+    platform::RecordChange(path, written);
   }
-  platform::Close(number);
 }
 
 void DeleteDatabank(std::string_view name) {
   std::string path = DatabankPath(name);
-  if (platform::FileExists(path)) platform::DeleteFile(path);
+  if (!platform::FileExists(path)) {
+    platform::RecordOutcome(platform::OutcomeKind::kNothingFound, path);
+    return;
+  }
+  platform::RecordChange(path, platform::DeleteFile(path));
 }
 
 std::string AllocateSwap(std::string_view name) { return AllocateSwapPassing(name, {}); }
@@ -206,6 +219,11 @@ bool ChangeEntry(std::string_view name, std::string_view key, std::string_view v
     changed = CommitSwap(copy, path);
   }
   if (DatabankTraceOn) TraceSetEntry(name, key, value, copy, append_number, replace_number);
+  if (changed && value.empty() && !copy.left_out) {
+    platform::RecordOutcome(platform::OutcomeKind::kNothingFound, path);  // no line to remove
+  } else {
+    platform::RecordChange(path, changed);
+  }
   return changed;
 }
 

@@ -9,7 +9,10 @@
 // everything before it returns. A change either appends one line to the databank or writes
 // the whole new content to a swap file in the system directory, which then takes the
 // databank's place in one atomic step: a failed step never leaves a databank deleted or
-// partly written. No operation reports a failure; a step that fails is skipped.
+// partly written. No operation reports a failure; a step that fails is skipped. Each
+// operation that changes a databank, here and in the serial lists, records in the last
+// outcome (platform/last_outcome.h) whether its change was written, or that there was
+// nothing to change.
 #ifndef DATA_DATABANK_H_
 #define DATA_DATABANK_H_
 

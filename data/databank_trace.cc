@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/last_outcome.h"
 #include "platform/text.h"
 
 namespace Data {
@@ -10,6 +11,7 @@ namespace Data {
 std::string DatabankTraceLog() { return platform::ProgramDirectory() + "\\Database_IO.log"; }
 
 void WriteDatabankTrace(std::string_view text) {
+  platform::KeepLastOutcome kept;  // the trace is no part of the operation's outcome
   int number = platform::FreeFile();
   if (platform::Open(number, DatabankTraceLog(), platform::OpenMode::kAppend)) {
     platform::WriteLine(number, platform::StampedLine(text));

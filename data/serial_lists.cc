@@ -11,6 +11,7 @@
 #include "data/searches.h"
 #include "data/swap_copy.h"
 #include "platform/files.h"
+#include "platform/last_outcome.h"
 #include "platform/text.h"
 
 namespace Data {
@@ -37,7 +38,9 @@ void AppendSerial(std::string_view name, std::string_view list_key, std::string_
   // once, under SetEntry's rule for what may be written.
   if (!DatabankTraceOn && !value.empty() && StorableKey(key) && StorableValue(value) &&
       scan.complete && !walk.removed && !scan.lacks_equals && !HasLine(scan, walk.next)) {
-    AppendLineToFile(platform::FreeFile(), DatabankPath(name), key + "=" + std::string(value));
+    std::string path = DatabankPath(name);
+    platform::RecordChange(
+        path, AppendLineToFile(platform::FreeFile(), path, key + "=" + std::string(value)));
     return;
   }
   SetEntry(name, key, value);
@@ -52,12 +55,14 @@ void SimpleAddSerial(std::string_view name, std::string_view list_key, std::stri
   // Taken before RemoveEntry, which closes its own files, so the number is free again for
   // the append.
   int number = platform::FreeFile();
-  RemoveEntry(name, key);
-  AppendLineToFile(number, path, key + "=" + std::string(value));
+  bool dropped = DropEntry(name, key);
+  bool appended = AppendLineToFile(number, path, key + "=" + std::string(value));
   if (DatabankTraceOn) {
     WriteDatabankTrace(DatabankSerial(name, number) + " SimpleAddSerial [" + std::string(list_key) +
                        "], [" + std::string(value) + "]");
   }
+  // An older line of the key that stayed would still be the one that readers get.
+  platform::RecordChange(path, dropped && appended);
 }
 
 void RemoveSerial(std::string_view name, std::string_view list_key, std::string_view value) {
@@ -67,8 +72,12 @@ void RemoveSerial(std::string_view name, std::string_view list_key, std::string_
   // element, as long as no probe changed the databank.
   ListScan scan = ScanList(name, list_key, &value);
   ListWalk walk = WalkList(name, list_key, scan);
+  std::string path = DatabankPath(name);
   std::int32_t count = walk.next - 1;
-  if (count == 0) return;
+  if (count == 0) {
+    platform::RecordOutcome(platform::OutcomeKind::kNothingFound, path);
+    return;
+  }
   std::string found;
   if (walk.removed) {
     found = FindSerial(name, list_key, value);
@@ -79,7 +88,10 @@ void RemoveSerial(std::string_view name, std::string_view list_key, std::string_
   // Only an element of the list that holds the value may go: "" means that no line holds
   // it, and a key beyond a gap or one that merely contains the list key is no element.
   std::optional<std::int32_t> index = ElementIndex(found, list_key);
-  if (!index || *index > count) return;
+  if (!index || *index > count) {
+    platform::RecordOutcome(platform::OutcomeKind::kNothingFound, path);
+    return;
+  }
   std::string last_key = ElementKey(list_key, count);
   if (count > 1) {
     std::string last_value;
@@ -91,7 +103,11 @@ void RemoveSerial(std::string_view name, std::string_view list_key, std::string_
     }
     // The last value must have reached its new place before its own element goes;
     // otherwise it would be lost.
-    if (last_value.empty() || !ChangeEntry(name, found, last_value)) return;
+    if (last_value.empty()) {
+      platform::RecordChange(path, false);
+      return;
+    }
+    if (!ChangeEntry(name, found, last_value)) return;
   }
   RemoveEntry(name, last_key);
 }

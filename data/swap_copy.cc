@@ -6,6 +6,7 @@
 #include "data/databank.h"
 #include "data/databank_lines.h"
 #include "platform/files.h"
+#include "platform/last_outcome.h"
 
 namespace Data {
 namespace {
@@ -131,6 +132,11 @@ SwapCopy RewriteDatabank(std::string_view name,
   if (platform::FileExists(path)) {
     copy = CopyToSwap(name, path, std::move(swap), keep);
     copy.replaced = CommitSwap(copy, path);
+  }
+  if (copy.databank_number == 0 || (copy.replaced && !copy.left_out)) {
+    platform::RecordOutcome(platform::OutcomeKind::kNothingFound, path);  // no line to drop
+  } else {
+    platform::RecordChange(path, copy.replaced);
   }
   return copy;
 }

@@ -49,7 +49,8 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
 // Rewrites the databank that name denotes without the lines for which keep is false. A swap
 // name is allocated in any case; when a databank exists, its kept lines are copied to the
 // swap file, which then takes the databank's place (CommitSwap). Returns the copy: its file
-// numbers stay 0 when no databank exists.
+// numbers stay 0 when no databank exists. Records the outcome (platform/last_outcome.h):
+// done when lines were dropped, nothing found when no line was to be dropped.
 SwapCopy RewriteDatabank(std::string_view name,
                          const std::function<bool(std::string_view line)>& keep);
 

@@ -6,6 +6,7 @@
 #include "platform/environment.h"
 #include "platform/file_guard.h"
 #include "platform/files.h"
+#include "platform/last_outcome.h"
 #include "platform/text.h"
 
 namespace File {
@@ -19,7 +20,10 @@ using platform::NumberText;
 
 bool IsHeaderLine(std::string_view line) { return line.starts_with("---"); }
 
-void Trace(std::string_view text) { WriteLogLine(kEntryTraceLog, text); }
+void Trace(std::string_view text) {
+  platform::KeepLastOutcome kept;  // the trace is no part of the operation's outcome
+  WriteLogLine(kEntryTraceLog, text);
+}
 
 // What reading the top entry of a file found.
 struct TopEntry {
@@ -88,7 +92,9 @@ bool RemoveTopEntry(const std::string& path, std::string* swap, int* swap_number
   // When the rename fails, or must not be tried on a file that may not be written, the file
   // keeps all its entries and there is nothing to copy; the numbers are taken all the same,
   // as the steps that find no swap file take them.
-  if (platform::ReadOnly(path) || !RenameToSwap(path, swap)) {
+  bool read_only = platform::ReadOnly(path);
+  if (read_only) platform::RecordOutcome(platform::OutcomeKind::kReadOnly, path);
+  if (read_only || !RenameToSwap(path, swap)) {
     *swap_number = platform::FreeFile();
     *entry_number = platform::FreeFile();
     return false;
@@ -117,6 +123,11 @@ bool RemoveTopEntry(const std::string& path, std::string* swap, int* swap_number
   return true;
 }
 
+TakeResult NothingToTake(const std::string& path) {
+  platform::RecordOutcome(platform::OutcomeKind::kNothingFound, path);
+  return TakeResult::kNone;
+}
+
 bool DeleteTopEntryAt(const std::string& path) {
   platform::Randomize(platform::SecondsSinceMidnight());
   platform::FileGuard guard = GuardEntryFile(path);
@@ -132,6 +143,7 @@ bool DeleteTopEntryAt(const std::string& path) {
     Trace("Deleted top entry from " + path + "," + NumberText(swap_number) + ", swap " + swap +
           "," + NumberText(entry_number));
   }
+  platform::RecordChange(path, removed);
   return removed;
 }
 
@@ -159,13 +171,13 @@ void WriteEntry(std::string_view name, std::string_view text) {
   if (guard.refused()) return;
   int number = platform::FreeFile();
   // Header and text in one write: another writer can never land between them.
-  if (platform::Open(number, path, platform::OpenMode::kAppend)) {
-    platform::WriteLine(number, header + "\r\n" + std::string(text));
-  }
-  platform::Close(number);
+  bool written = platform::Open(number, path, platform::OpenMode::kAppend) &&
+                 platform::WriteLine(number, header + "\r\n" + std::string(text));
+  written = platform::Close(number) && written;
   if (EntryTraceOn) {
     Trace("Wrote down (" + path + "," + NumberText(number) + "): " + std::string(text));
   }
+  platform::RecordChange(path, written);
 }
 
 std::string ReadTopEntry(std::string_view name) {
@@ -194,7 +206,7 @@ TakeResult TakeTopEntry(std::string_view name, std::string* entry) {
   if (guard.refused()) return TakeResult::kNotRemoved;
   for (;;) {
     entry->clear();
-    if (!HoldsBytes(path)) return TakeResult::kNone;
+    if (!HoldsBytes(path)) return NothingToTake(path);
     *entry = ReadTopEntry(path);
     if (!entry->empty()) {
       if (DeleteTopEntryAt(path)) return TakeResult::kTaken;
@@ -204,7 +216,7 @@ TakeResult TakeTopEntry(std::string_view name, std::string* entry) {
     }
     // Only an entry that a header line closes is empty; one that the end of the file
     // closes is still being written.
-    if (!HasEmptyTopEntry(path)) return TakeResult::kNone;
+    if (!HasEmptyTopEntry(path)) return NothingToTake(path);
     if (!DeleteTopEntryAt(path)) return TakeResult::kNotRemoved;
   }
 }
@@ -229,7 +241,8 @@ std::string AllocateEntrySwap(std::string_view path) {
 }
 
 void AppendLine(std::string_view name, std::string_view line) {
-  Data::AppendLineToFile(platform::FreeFile(), EntryFilePath(name), line);
+  std::string path = EntryFilePath(name);
+  platform::RecordChange(path, Data::AppendLineToFile(platform::FreeFile(), path, line));
 }
 
 std::string LogFilePath(std::string_view name) {

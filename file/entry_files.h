@@ -2,7 +2,9 @@
 // line (any line that begins with "---"), and from which a reader takes the entries first in,
 // first out: it reads the top entry, then removes it. Also dated log lines, and the trace of
 // the entry-file operations in "CFP_use.log" beside the program while EntryTraceOn is true.
-// No operation reports a failure; a step that fails is skipped.
+// No operation reports a failure; a step that fails is skipped. Each operation that changes
+// a file records in the last outcome (platform/last_outcome.h) whether its change was
+// written; TakeTopEntry records nothing found when there was no entry to take.
 #ifndef FILE_ENTRY_FILES_H_
 #define FILE_ENTRY_FILES_H_
 
@@ -24,9 +26,7 @@ extern bool EntryTraceOn;
 void InitEntryFiles();
 
 // The guard of the entry file at path (resolved), its lock file in EntryBaseDir. Every
-// change of an entry file by this unit holds it; a program that looks at the file before
-// and after a change holds it around all of that, so that no other process of ours acts
-// in between. Re-entrant.
+// change of an entry file by this unit holds it. Re-entrant.
 platform::FileGuard GuardEntryFile(std::string_view path);
 
 // The full path of an entry file or log: a name without ":" is placed under the program's

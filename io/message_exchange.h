@@ -2,7 +2,8 @@
 // envelope that names its sender, moved through entry files that the location databank
 // "C:\FileLoc" names. Every message goes out to the one PO input file ("KYTC PO Input");
 // a program takes its incoming messages, one per call, from its interface and outbox files
-// ("<program> interface", "<program> outbox"). Nothing is reported to the caller.
+// ("<program> interface", "<program> outbox"). Nothing is reported to the caller; the entry
+// operations underneath record their outcome (platform/last_outcome.h).
 #ifndef IO_MESSAGE_EXCHANGE_H_
 #define IO_MESSAGE_EXCHANGE_H_
 

@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/last_outcome.h"
 #include "platform/path_map.h"
 #include "platform/real_path.h"
 #include "platform/text.h"
@@ -84,16 +85,17 @@ FileGuard::FileGuard(std::string_view lock_directory, std::string_view path) {
   std::string real = RealFile(path);
   key_ = LockFileHostPath(lock_directory, real);
   HeldLock& held = HeldLocks()[key_];
-  if (held.guards++ > 0) {
-    held_ = held.lock != nullptr;
-    refused_ = held.refused;
-    return;
+  bool first = held.guards++ == 0;
+  if (first) {
+    Outcome taken = key_.empty() ? Outcome::kFailed
+                                 : CurrentBackend().Lock(key_, real, LockWaitMs(), &held.lock);
+    held.refused = taken == Outcome::kExists;
   }
-  Outcome taken =
-      key_.empty() ? Outcome::kFailed : CurrentBackend().Lock(key_, real, LockWaitMs(), &held.lock);
-  held_ = taken == Outcome::kOk && held.lock != nullptr;
-  refused_ = held.refused = taken == Outcome::kExists;
-  if (!held_ && notice != nullptr) {
+  held_ = held.lock != nullptr;
+  refused_ = held.refused;
+  // Every operation that meets a refused guard changes nothing, the nested ones too.
+  if (refused_) RecordOutcome(OutcomeKind::kNotTaken, path);
+  if (first && !held_ && notice != nullptr) {
     notice(path, refused_ ? LockProblem::kBusy : LockProblem::kNoLockFile);
   }
 }

@@ -28,7 +28,8 @@ inline constexpr int kLockWaitMs = 30000;
 // the operation changes nothing: going on would let the holder, once it resumes, undo what
 // this one wrote. When no lock can be had at all (no lock file can be made), the operation
 // goes on unguarded, as the family's programs always have. Either way the notice (when one
-// is set) hears of it once.
+// is set) hears of it once; a refused guard also records kNotTaken for path in the last
+// outcome (platform/last_outcome.h).
 class FileGuard {
  public:
   FileGuard(std::string_view lock_directory, std::string_view path);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/last_outcome.h"
 #include "platform/path_map.h"
 #include "platform/real_path.h"
 #include "platform/text.h"
@@ -119,6 +120,20 @@ std::optional<FileInfo> StatHost(std::string_view path) {
   return CurrentBackend().Stat(*host);
 }
 
+// The host path of path for a write; an unmapped drive is recorded as not reached.
+std::optional<std::string> WriteHost(std::string_view path) {
+  std::optional<std::string> host = HostPath(path);
+  if (!host) RecordOutcome(OutcomeKind::kNotReached, path);
+  return host;
+}
+
+// Records why a write to path failed, where the system said why, and passes outcome on.
+Outcome NoteWrite(Outcome outcome, std::string_view path) {
+  if (outcome == Outcome::kReadOnly) RecordOutcome(OutcomeKind::kReadOnly, path);
+  if (outcome == Outcome::kNotFound) RecordOutcome(OutcomeKind::kNotReached, path);
+  return outcome;
+}
+
 // Copies the file at from into a new file beside to, under a name that nobody holds.
 // Returns that name, or nullopt when the copy did not complete (nothing is left behind).
 std::optional<std::string> CopyBeside(const std::string& from, const std::string& to) {
@@ -168,15 +183,16 @@ bool MoveAcrossDevices(const std::string& from, const std::string& to, bool repl
 bool Move(std::string_view from, std::string_view to, bool replace) {
   if (from.empty() || to.empty()) return false;
   std::optional<std::string> host_from = HostPath(from);
-  std::optional<std::string> host_to = HostPath(to);
+  std::optional<std::string> host_to = WriteHost(to);
   // A replace lands on the file that a link at to leads to, and leaves the link.
   if (replace && host_to) host_to = FollowLinkAtName(*host_to);
   if (!host_from || !host_to) return false;
   std::optional<FileInfo> source = CurrentBackend().Stat(*host_from);
   if (!source || source->kind != FileKind::kFile) return false;
   Backend& backend = CurrentBackend();
-  Outcome moved =
-      replace ? backend.Replace(*host_from, *host_to) : backend.Rename(*host_from, *host_to);
+  // The source is there, so a missing name or folder is to's.
+  Outcome moved = NoteWrite(
+      replace ? backend.Replace(*host_from, *host_to) : backend.Rename(*host_from, *host_to), to);
   if (moved == Outcome::kCrossDevice) return MoveAcrossDevices(*host_from, *host_to, replace);
   return moved == Outcome::kOk;
 }
@@ -234,20 +250,24 @@ namespace {
 // Opens path under number as mode says; for appending with a model, in the model's shape.
 bool OpenAs(int number, std::string_view path, OpenMode mode, std::string_view model) {
   if (number < 1 || Find(number) != nullptr || path.empty()) return false;
-  std::optional<std::string> host = HostPath(path);
+  bool reading = mode == OpenMode::kRead;
+  std::optional<std::string> host = reading ? HostPath(path) : WriteHost(path);
   if (!host) return false;
   Backend& backend = CurrentBackend();
   OpenFile file;
   Outcome opened;
-  if (mode == OpenMode::kRead) {
+  if (reading) {
     opened = backend.OpenRead(*host, &file.reader);
   } else if (!model.empty()) {
     std::optional<std::string> host_model = HostPath(model);
     if (!host_model) return false;
-    opened = backend.OpenAppendLike(*host, *host_model, &file.writer);
+    opened = NoteWrite(backend.OpenAppendLike(*host, *host_model, &file.writer), path);
   } else {
-    opened = backend.OpenWrite(
-        *host, mode == OpenMode::kWrite ? WriteMode::kTruncate : WriteMode::kAppend, &file.writer);
+    opened =
+        NoteWrite(backend.OpenWrite(
+                      *host, mode == OpenMode::kWrite ? WriteMode::kTruncate : WriteMode::kAppend,
+                      &file.writer),
+                  path);
   }
   if (opened != Outcome::kOk) return false;
   if (mode == OpenMode::kAppend) {
@@ -263,10 +283,10 @@ bool OpenAs(int number, std::string_view path, OpenMode mode, std::string_view m
 // Creates the file at path exclusively in mode and opens it under number.
 CreateResult Create(int number, std::string_view path, WriteMode mode) {
   if (number < 1 || Find(number) != nullptr || path.empty()) return CreateResult::kFailed;
-  std::optional<std::string> host = HostPath(path);
+  std::optional<std::string> host = WriteHost(path);
   if (!host) return CreateResult::kFailed;
   OpenFile file;
-  Outcome created = CurrentBackend().OpenWrite(*host, mode, &file.writer);
+  Outcome created = NoteWrite(CurrentBackend().OpenWrite(*host, mode, &file.writer), path);
   if (created == Outcome::kExists) return CreateResult::kNameTaken;
   if (created != Outcome::kOk) return CreateResult::kFailed;
   Table().emplace(number, std::move(file));
@@ -395,8 +415,11 @@ bool DirectoryExists(std::string_view path) {
 
 bool DeleteFile(std::string_view path) {
   if (path.empty()) return false;
-  std::optional<std::string> host = HostPath(path);
-  return host && CurrentBackend().Remove(*host) == Outcome::kOk;
+  std::optional<std::string> host = WriteHost(path);
+  Outcome removed = host ? CurrentBackend().Remove(*host) : Outcome::kFailed;
+  // A file that is gone already is no place that could not be reached.
+  if (removed == Outcome::kReadOnly) RecordOutcome(OutcomeKind::kReadOnly, path);
+  return removed == Outcome::kOk;
 }
 
 bool RenameFile(std::string_view from, std::string_view to) { return Move(from, to, false); }

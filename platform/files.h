@@ -3,7 +3,10 @@
 // An open file is held under a file number from 1; the next free number is the lowest that
 // no open file holds. Reading and writing are buffered and go by lines: a written line ends
 // with CR LF; a read line ends at CR LF or at a lone LF, a lone CR stays in the line, and a
-// last line without an ending is still a line. Every operation reports whether it worked.
+// last line without an ending is still a line. Every operation reports whether it worked;
+// one that writes (opening to write or append, creating, renaming, replacing, deleting)
+// also records in the last outcome (platform/last_outcome.h) why it failed, where that is
+// known: the file is read-only, or it, its folder or its drive could not be reached.
 #ifndef PLATFORM_FILES_H_
 #define PLATFORM_FILES_H_
 

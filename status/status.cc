@@ -52,11 +52,7 @@ void RegisterLogin(std::string_view name) {
 void RegisterLogout(std::string_view name) { SetKey(name, kRunning, "No"); }
 
 void SetStatusValue(std::string_view name, std::string_view value_key, std::string_view value) {
-  ChangeStatusValue(name, value_key, value);
-}
-
-bool ChangeStatusValue(std::string_view name, std::string_view value_key, std::string_view value) {
-  return Data::ChangeEntry(StatusDatabank, KeyOf(name, " " + std::string(value_key)), value);
+  SetKey(name, " " + std::string(value_key), value);
 }
 
 std::string GetStatusValue(std::string_view name, std::string_view value_key) {

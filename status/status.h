@@ -28,10 +28,6 @@ void RegisterLogout(std::string_view name);
 // Stores value under the key name " " value_key; an empty value removes the key.
 void SetStatusValue(std::string_view name, std::string_view value_key, std::string_view value);
 
-// Does what SetStatusValue does and returns whether the status databank holds the change
-// afterwards.
-bool ChangeStatusValue(std::string_view name, std::string_view value_key, std::string_view value);
-
 // The value under the key name " " value_key, or "".
 std::string GetStatusValue(std::string_view name, std::string_view value_key);
 

@@ -121,6 +121,51 @@ TEST_F(SideBySideTest, EveryMessageIsTakenExactlyOnce) {
   EXPECT_EQ(box_.Read("c/Queue.POF"), "") << "nothing left";
 }
 
+// Appenders side by side under a short wait: kyt's exit status tells each one truly whether
+// its value went in. Every first append runs while another process holds the lock, so it
+// must be refused; the others race each other and the wait.
+TEST_F(SideBySideTest, AnAppendEndsDoneExactlyWhenItsValueWentIn) {
+  constexpr int kAppenders = 4, kAppends = 8;
+  box_.SetEnv("KYT_LOCK_WAIT_MS", "100");
+  sandbox::Sandbox& box = box_;
+  sandbox::SideBySide run = RunKytSideBySide(
+      box_, kAppenders + 1, [&box](int p, int round, auto&) -> std::vector<std::string> {
+        if (p == 0) {
+          // The holder keeps the lock until every appender has finished its first append.
+          platform::FileGuard held("C:\\Temp", "C:\\List");
+          box.Write("held", held.held() ? "yes" : "no");
+          for (int a = 1; a <= kAppenders; ++a) box.AwaitContent("started." + std::to_string(a));
+          return {};
+        }
+        if (round == 0 && box.AwaitContent("held") != "yes") return {};
+        if (round == 1) box.Write("started." + std::to_string(p), "yes");
+        if (round == kAppends) return {};
+        return {"serial", "append", "C:\\List", "Member", Name("v", p, round)};
+      });
+  std::map<std::string, std::string> entries = Entries(box_.Read("c/List").value_or(""));
+  std::map<std::string, int> stored;
+  for (const auto& [key, value] : entries) ++stored[value];
+  int refused = 0;
+  for (int p = 1; p <= kAppenders; ++p) {
+    for (int round = 0; round < kAppends; ++round) {
+      std::string value = Name("v", p, round);
+      bool failed = run.failed.find(" " + value + " -> ") != std::string::npos;
+      bool exit3 = run.failed.find(" " + value + " -> 3: ") != std::string::npos;
+      EXPECT_EQ(failed, exit3) << value << " ended with 0 or 3 only: " << run.failed;
+      refused += exit3;
+      EXPECT_EQ(stored[value], exit3 ? 0 : 1) << value << (exit3 ? " refused" : " done");
+      if (round == 0) {
+        EXPECT_TRUE(exit3) << value << " ran while the lock was held";
+      }
+    }
+  }
+  int done = kAppenders * kAppends - refused;
+  EXPECT_EQ(static_cast<int>(entries.size()), done) << "nothing else";
+  for (int index = 1; index <= done; ++index) {
+    EXPECT_EQ(entries.count("Member" + std::to_string(index)), 1u) << "no gap at " << index;
+  }
+}
+
 // A holder that hangs past the wait keeps its lock: the waiter changes nothing, since the
 // holder, once it resumes, would finish its replace over whatever was written meanwhile.
 TEST_F(SideBySideTest, AChangeThatTheLockHeldOffIsNotMade) {

@@ -1,0 +1,55 @@
+#include "cli/outcome.h"
+
+#include <string>
+
+#include "cli/command.h"
+#include "cli/exit_status.h"
+#include "cli/probe.h"
+#include "platform/last_outcome.h"
+
+namespace cli {
+namespace {
+
+using platform::OutcomeKind;
+
+// What the record says of the file at path that it names: "it" for path itself.
+std::string Subject(const platform::LastOutcome& outcome, std::string_view path) {
+  return outcome.path == path ? "it" : Shown(outcome.path);
+}
+
+// Why the change is not in path, as ": why", or "" when the record names no reason.
+std::string Reason(const platform::LastOutcome& outcome, std::string_view path) {
+  switch (outcome.kind) {
+    case OutcomeKind::kReadOnly:
+      return ": " + Subject(outcome, path) + " is read-only";
+    case OutcomeKind::kNotReached:
+      return ": " + Subject(outcome, path) + " could not be reached";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+int RunChange(std::string_view path, const std::function<void()>& change) {
+  platform::ClearLastOutcome();
+  change();
+  return ChangeEnded(path);
+}
+
+int ChangeEnded(std::string_view path) {
+  const platform::LastOutcome& outcome = platform::GetLastOutcome();
+  switch (outcome.kind) {
+    case OutcomeKind::kDone:
+    case OutcomeKind::kNothingFound:
+      return kDone;
+    case OutcomeKind::kNotTaken:
+      Complain("another process holds the lock of " + outcome.path + "; nothing was changed");
+      return kUnreachable;
+    default:
+      Complain("the change did not take effect in " + Shown(path) + Reason(outcome, path));
+      return kUnreachable;
+  }
+}
+
+}  // namespace cli

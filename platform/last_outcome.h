@@ -1,0 +1,61 @@
+// The outcome of the last library operation that changes a file, kept for the calling
+// thread as the run-time keeps its error object. The library's operations report nothing to
+// their callers; a program that must tell its user whether a change was written clears the
+// record, calls the operation, and reads the record afterwards instead of the file.
+//
+// Each operation records where it decides: the platform layer's write paths record why a
+// write could not be made (read-only, not reached, lock not taken), and the operations that
+// change files record, once they end, whether their change was written.
+#ifndef PLATFORM_LAST_OUTCOME_H_
+#define PLATFORM_LAST_OUTCOME_H_
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class OutcomeKind {
+  kNone,          // nothing recorded since the record was cleared
+  kDone,          // the change was written
+  kNothingFound,  // there was nothing to change: nothing was written, nor needed to be
+  kNotWritten,    // the change was not written, for no reason that a step could name
+  kNotReached,    // the file, its folder or its drive could not be reached
+  kReadOnly,      // the file may not be changed
+  kNotTaken,      // another process held the file's lock for the whole wait
+};
+
+struct LastOutcome {
+  OutcomeKind kind = OutcomeKind::kNone;
+  std::string path;  // the file concerned, as the operation named it
+};
+
+// Empties the calling thread's record: kNone, no path.
+void ClearLastOutcome();
+
+// The calling thread's record as the last operation left it.
+const LastOutcome& GetLastOutcome();
+
+// Records kind and path for the calling thread, replacing what was recorded.
+void RecordOutcome(OutcomeKind kind, std::string_view path);
+
+// Records how an operation's change of path ended: kDone when it was written. When it was
+// not, a reason that one of the operation's steps recorded (kNotReached, kReadOnly,
+// kNotTaken) stays; any other record becomes kNotWritten for path.
+void RecordChange(std::string_view path, bool written);
+
+// Keeps the calling thread's record as it was over its own lifetime: for writes that are no
+// part of an operation's outcome, such as a trace line.
+class KeepLastOutcome {
+ public:
+  KeepLastOutcome() : saved_(GetLastOutcome()) {}
+  ~KeepLastOutcome() { RecordOutcome(saved_.kind, saved_.path); }
+  KeepLastOutcome(const KeepLastOutcome&) = delete;
+  KeepLastOutcome& operator=(const KeepLastOutcome&) = delete;
+
+ private:
+  LastOutcome saved_;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_LAST_OUTCOME_H_

@@ -1,0 +1,141 @@
+// What the databank and serial list operations record as their outcome: done when their
+// change was written, nothing found when there was nothing to change, and why not otherwise,
+// each through a real operation on a databank in the sandbox.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "data/databank.h"
+#include "data/serial_lists.h"
+#include "platform/backend.h"
+#include "platform/file_guard.h"
+#include "platform/last_outcome.h"
+#include "tests/support/library_fixture.h"
+
+namespace Data {
+namespace {
+
+using platform::OutcomeKind;
+
+constexpr const char* kBank = "C:\\Data\\Team";
+constexpr const char* kBankFile = "c/Data/Team";
+constexpr const char* kTeamBytes = "Member1=Ann\r\nMember2=Bob\r\nNote=x\r\n";
+
+struct Change {
+  const char* name;
+  std::function<void(const char* bank)> run;
+  bool removes = false;  // it only takes lines away, so a missing databank leaves it nothing
+};
+
+// The changes that each write the team databank.
+const Change kChanges[] = {
+    {"set a new key", [](const char* b) { SetEntry(b, "Colour", "red"); }},
+    {"set a key", [](const char* b) { SetEntry(b, "Note", "y"); }},
+    {"remove a key", [](const char* b) { RemoveEntry(b, "Note"); }, true},
+    {"serial append", [](const char* b) { AppendSerial(b, "Member", "Cy"); }},
+    {"serial add", [](const char* b) { SimpleAddSerial(b, "Member", "Cy", 1); }},
+    {"serial remove", [](const char* b) { RemoveSerial(b, "Member", "Ann"); }, true},
+    {"remove all", [](const char* b) { RemoveAllSerials(b, "Member"); }, true},
+};
+const Change kCreate = {"create", [](const char* b) { CreateDatabank(b); }};
+const Change kDelete = {"delete", [](const char* b) { DeleteDatabank(b); }, true};
+
+class DatabankOutcomeTest : public sandbox::LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    sandbox_.Write(kBankFile, kTeamBytes);
+  }
+  void TearDown() override {
+    platform::ClearLastOutcome();
+    LibraryTest::TearDown();
+  }
+
+  // Runs the change on bank and checks what it recorded.
+  void Check(const Change& c, OutcomeKind kind, const char* bank = kBank) {
+    platform::ClearLastOutcome();
+    c.run(bank);
+    EXPECT_EQ(platform::GetLastOutcome().kind, kind) << c.name;
+    EXPECT_EQ(platform::GetLastOutcome().path, bank) << c.name;
+  }
+};
+
+TEST_F(DatabankOutcomeTest, AWrittenChangeIsDone) {
+  for (const Change& c : kChanges) {
+    sandbox_.Write(kBankFile, kTeamBytes);
+    Check(c, OutcomeKind::kDone);
+    EXPECT_NE(sandbox_.Read(kBankFile), kTeamBytes) << c.name << " wrote the databank";
+  }
+  sandbox_.Remove(kBankFile);
+  Check(kCreate, OutcomeKind::kDone);
+  EXPECT_TRUE(sandbox_.Exists(kBankFile));
+  Check(kDelete, OutcomeKind::kDone);
+  EXPECT_FALSE(sandbox_.Exists(kBankFile));
+}
+
+// Removing what is not there, and appending nothing, change nothing by design.
+TEST_F(DatabankOutcomeTest, AChangeWithNothingToChangeFindsNothing) {
+  const Change cases[] = {
+      {"set empty an absent key", [](const char* b) { SetEntry(b, "Colour", ""); }},
+      {"remove an absent key", [](const char* b) { RemoveEntry(b, "Colour"); }},
+      {"append an empty value", [](const char* b) { AppendSerial(b, "Member", ""); }},
+      {"serial remove an absent value", [](const char* b) { RemoveSerial(b, "Member", "Zed"); }},
+      {"serial remove from no list", [](const char* b) { RemoveSerial(b, "Guest", "Ann"); }},
+      {"remove all of no key", [](const char* b) { RemoveAllSerials(b, "zz"); }},
+      kCreate,
+  };
+  for (const Change& c : cases) {
+    Check(c, OutcomeKind::kNothingFound);
+    EXPECT_EQ(sandbox_.Read(kBankFile), kTeamBytes) << c.name;
+  }
+  sandbox_.Remove(kBankFile);
+  for (const Change& c : kChanges) {
+    if (c.removes) Check(c, OutcomeKind::kNothingFound);
+  }
+  Check(kDelete, OutcomeKind::kNothingFound);
+  EXPECT_FALSE(sandbox_.Exists(kBankFile));
+}
+
+TEST_F(DatabankOutcomeTest, AReadOnlyDatabankIsNotChanged) {
+  namespace fs = std::filesystem;
+  std::string host = sandbox_.Host(kBankFile);
+  fs::permissions(host, fs::perms::owner_read | fs::perms::group_read);
+  for (const Change& c : kChanges) Check(c, OutcomeKind::kReadOnly);
+  Check(kDelete, OutcomeKind::kReadOnly);
+  EXPECT_EQ(sandbox_.Read(kBankFile), kTeamBytes);
+  fs::permissions(host, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A missing folder or an unmapped drive: what would write is not reached; what only removes
+// finds no databank there, so nothing to remove.
+TEST_F(DatabankOutcomeTest, ADatabankThatCannotBeReachedIsNotReached) {
+  for (const char* bank : {"C:\\NoDir\\Team", "Q:\\Team"}) {
+    for (const Change& c : kChanges) {
+      Check(c, c.removes ? OutcomeKind::kNothingFound : OutcomeKind::kNotReached, bank);
+    }
+    Check(kCreate, OutcomeKind::kNotReached, bank);
+  }
+  EXPECT_FALSE(sandbox_.Exists("c/NoDir"));
+}
+
+// Another process holds the databank's lock past the wait: every change is refused.
+TEST_F(DatabankOutcomeTest, AChangeThatTheLockHeldOffIsNotTaken) {
+  sandbox_.SetEnv("KYT_LOCK_WAIT_MS", "50");
+  // A second lock of the system on the same lock file excludes this process's guard as
+  // another process's would.
+  std::unique_ptr<platform::FileLock> held;
+  ASSERT_EQ(
+      platform::CurrentBackend().Lock(sandbox_.Host("c/Temp/" + platform::LockFileName(kBank)),
+                                      sandbox_.Host(kBankFile), 0, &held),
+      platform::Outcome::kOk);
+  for (const Change& c : kChanges) Check(c, OutcomeKind::kNotTaken);
+  EXPECT_EQ(sandbox_.Read(kBankFile), kTeamBytes);
+  held.reset();
+  Check(kChanges[0], OutcomeKind::kDone);
+}
+
+}  // namespace
+}  // namespace Data
