@@ -42,18 +42,25 @@ int RunSend(const Invocation& in) {
   return PostAndCheck([&] { IO::SendMessage(in.args[0], in.args[1], text); });
 }
 
+// Printed as it is read, so that memory does not grow with the message, and before the
+// message is removed (see File::TakeTopEntryTo): when the removal then fails, the exit
+// status says that what was printed is not taken and stays for the next call.
 int RunReceive(const Invocation& in) {
   std::optional<std::int32_t> kind = NumberArgument(in.args[1], "KIND", 0, 1, in.name);
   if (!kind) return kUsageError;
-  std::string message = IO::ReceiveMessage(in.args[0], *kind);
-  if (message.empty()) {
-    std::string key = in.args[0] + " " + std::string(kKindWords[*kind]);
-    std::string file = FirstValue(Data::DatabankPath(Data::kLocationDatabank), key).value_or("");
-    return file.empty() ? kNothingFound : NothingFoundAt(File::EntryFilePath(file));
-  }
-  if (in.Has("--source")) PrintLine(IO::LastSource);
-  Print(message);
-  return kDone;
+  bool printed = false;
+  IO::Receipt receipt = IO::ReceiveMessageTo(
+      in.args[0], *kind,
+      [&](std::string_view source) {
+        if (in.Has("--source")) PrintLine(source);
+        printed = true;
+      },
+      [](std::string_view piece) { Print(piece); });
+  if (receipt == IO::Receipt::kReceived && printed) return kDone;
+  std::string key = in.args[0] + " " + std::string(kKindWords[*kind]);
+  std::string file = FirstValue(Data::DatabankPath(Data::kLocationDatabank), key).value_or("");
+  if (receipt == IO::Receipt::kNotRemoved) return ChangeEnded(false, File::EntryFilePath(file));
+  return file.empty() ? kNothingFound : NothingFoundAt(File::EntryFilePath(file));
 }
 
 int RunShell(const Invocation& in) {
