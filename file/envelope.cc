@@ -84,6 +84,7 @@ std::string EnvelopeReader::Source() const {
 }
 
 void EnvelopeReader::Give(std::string_view piece, const platform::PieceSink& out) {
+  given_total_ += piece.size();
   if (!Splits()) {
     if (!piece.empty()) out(piece);
     return;
@@ -94,6 +95,8 @@ void EnvelopeReader::Give(std::string_view piece, const platform::PieceSink& out
   out_ = &out;
   trimmed_.Add(piece);
   out_ = nullptr;
+  // The whole message has passed: its last bytes need not wait for Finish.
+  if (given_total_ >= looked_) Finish(out);
 }
 
 void EnvelopeReader::Finish(const platform::PieceSink& out) {

@@ -33,7 +33,8 @@ std::optional<Envelope> ParseEnvelope(std::string_view message);
 // envelope's first line is held, never the body: Look gets every piece of the message
 // first; then Give gets them all again, in the same order, and hands on the body, or the
 // whole message where ParseEnvelope would give no envelope, trimmed as ParseEnvelope trims
-// it; Finish ends the second read.
+// it. The body's last bytes go out as the second read reaches the length of the first, or
+// with Finish, which ends a second read that fell short; once out, Finish does nothing.
 class EnvelopeReader {
  public:
   EnvelopeReader();
@@ -54,12 +55,13 @@ class EnvelopeReader {
   // CR LF.
   void PutTrimmed(std::string_view piece);
 
-  std::size_t looked_ = 0;     // bytes looked at
-  bool no_envelope_ = false;   // the message does not open with "SET SOURCE"
-  std::string first_line_;     // the first line and its CR LF while it may be an envelope's
-  std::size_t line_end_ = 0;   // the first line's length with its CR LF; 0 until known
-  bool equals_after_ = false;  // a "=" follows the first line
-  std::size_t given_ = 0;      // bytes of the first line passed in the second read
+  std::size_t looked_ = 0;       // bytes looked at
+  bool no_envelope_ = false;     // the message does not open with "SET SOURCE"
+  std::string first_line_;       // the first line and its CR LF while it may be an envelope's
+  std::size_t line_end_ = 0;     // the first line's length with its CR LF; 0 until known
+  bool equals_after_ = false;    // a "=" follows the first line
+  std::size_t given_ = 0;        // bytes of the first line passed in the second read
+  std::size_t given_total_ = 0;  // bytes given in the second read
   const platform::PieceSink* out_ = nullptr;  // where the body goes during Give and Finish
   platform::TrimmedPieces trimmed_;
   bool leading_done_ = false;  // the leading CR LF is passed, or known to be absent

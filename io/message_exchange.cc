@@ -102,6 +102,7 @@ Receipt ReceiveMessageTo(std::string_view program, std::int32_t kind,
   File::TakeResult taken = File::TakeTopEntryTo(
       path, [&](std::string_view piece) { message.Give(piece, out); },
       [&](std::string_view piece) { message.Look(piece); });
+  // Given whole, the body went out whole; this ends one that the second read found shorter.
   if (taken == File::TakeResult::kTaken) message.Finish(out);
   if (taken != File::TakeResult::kTaken) {
     return taken == File::TakeResult::kNone ? Receipt::kNone : Receipt::kNotRemoved;

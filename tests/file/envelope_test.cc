@@ -86,7 +86,8 @@ TEST(EnvelopeTest, ParseOfBuildTrimsSourceAndText) {
 }
 
 // The reader of pieces gives what ParseEnvelope gives, and for a message that it cannot
-// split the message itself, however the message is cut into pieces.
+// split the message itself, however the message is cut into pieces, and all of it by the
+// time the message has passed.
 TEST(EnvelopeTest, TheReaderOfPiecesGivesWhatParseGives) {
   const std::string messages[] = {
       "SET SOURCE = 10.1.2.3\r\nhello\r\n",
@@ -128,8 +129,10 @@ TEST(EnvelopeTest, TheReaderOfPiecesGivesWhatParseGives) {
       };
       reader.Give(first, sink);
       reader.Give(second, sink);
+      EXPECT_EQ(out, body) << "[" << message << "] cut at " << cut
+                           << ": all given once the message has passed";
       reader.Finish(sink);
-      EXPECT_EQ(out, body) << "[" << message << "] cut at " << cut;
+      EXPECT_EQ(out, body) << "[" << message << "] cut at " << cut << ": Finish adds nothing";
     }
   }
 }
