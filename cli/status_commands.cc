@@ -82,9 +82,12 @@ int RunList(const Invocation&) {
 }
 
 int RunGet(const Invocation& in) {
-  std::string value = STATUS::GetStatusValue(in.args[0], in.args[1]);
-  if (value.empty()) return NothingFoundAt(StatusPath());
-  PrintLine(value);
+  // Printed as it is read, so that memory does not grow with the value.
+  if (!STATUS::GetStatusValueTo(in.args[0], in.args[1],
+                                [](std::string_view piece) { Print(piece); })) {
+    return NothingFoundAt(StatusPath());
+  }
+  Print("\n");
   return kDone;
 }
 
