@@ -85,28 +85,24 @@ Receipt ReceiveMessageTo(std::string_view program, std::int32_t kind,
   // An envelope that cannot be split gives the entry as it was read: once it is taken,
   // giving it back is the only way not to lose it.
   File::EnvelopeReader message;
-  std::string source;
   bool begun = false;
   bool bang = false;  // the body so far is exactly "!"
   platform::PieceSink out = [&](std::string_view piece) {
     bang = !begun && piece == "!";
-    if (!begun) {
-      source = message.Source();
-      if (begin) begin(source);
-      begun = true;
-    }
+    if (!begun && begin) begin(message.Source());
+    begun = true;
     if (body) body(piece);
   };
-  // An entry that could not be removed stays for the next call rather than being given
-  // now and again then.
+  // An entry that could not be removed stays for the next call, and what was given of it
+  // does not count: kNotRemoved says so.
   File::TakeResult taken = File::TakeTopEntryTo(
       path, [&](std::string_view piece) { message.Give(piece, out); },
       [&](std::string_view piece) { message.Look(piece); });
-  // Given whole, the body went out whole; this ends one that the second read found shorter.
-  if (taken == File::TakeResult::kTaken) message.Finish(out);
   if (taken != File::TakeResult::kTaken) {
     return taken == File::TakeResult::kNone ? Receipt::kNone : Receipt::kNotRemoved;
   }
+  // Given whole, the body went out whole; this ends one that the second read found shorter.
+  message.Finish(out);
   LastSource = message.Source();
   if (bang) SendMessage("", LastSource, "User:!!");
   return Receipt::kReceived;
