@@ -55,14 +55,15 @@ void EnvelopeReader::Look(std::string_view piece) {
   }
   std::size_t searched = first_line_.empty() ? 0 : first_line_.size() - 1;
   first_line_.append(piece);
-  if (first_line_.size() >= kOpener.size() &&
-      !platform::EqualsIgnoreCase(std::string_view(first_line_).substr(0, kOpener.size()),
-                                  kOpener)) {
+  std::size_t end = first_line_.find(kCrLf, searched);
+  std::string_view head = std::string_view(first_line_).substr(0, std::min(end, kOpener.size()));
+  // "SET SOURCE" holds no line break, so a first line shorter than it opens no envelope.
+  if (head.size() == kOpener.size() ? !platform::EqualsIgnoreCase(head, kOpener)
+                                    : end != std::string::npos) {
     no_envelope_ = true;
     std::string().swap(first_line_);
     return;
   }
-  std::size_t end = first_line_.find(kCrLf, searched);
   if (end == std::string::npos) return;
   line_end_ = end + kCrLf.size();
   equals_after_ = first_line_.find('=', line_end_) != std::string::npos;

@@ -104,6 +104,7 @@ TEST(EnvelopeTest, TheReaderOfPiecesGivesWhatParseGives) {
       "SET SOURCE = s\r\n!",
       "SET SOURCE = s\r\n",
       "hello\r\n",
+      "hi\r\nmore than ten bytes\r\n",
       "x\r\nSET SOURCE = s\r\ny\r\n",
       "SET SOURC",
       "",
