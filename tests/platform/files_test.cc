@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <utility>
 
 #ifndef _WIN32
@@ -143,6 +144,27 @@ TEST_F(FilesTest, PiecesOfLongLinesJoinToTheLines) {
     });
     Close(number);
     EXPECT_GT(pieces, 1) << c.name << ": the first line outgrows the buffer";
+  }
+}
+
+// Files of lines of random lengths, some past the buffer, of bytes among which CR and LF
+// are common, so that line ends and lone CRs fall on the buffer's edges in many ways:
+// ReadAll checks that the pieces join to ReadLine's lines.
+TEST_F(FilesTest, PiecesOfRandomLinesJoinToTheLines) {
+  std::mt19937 random(7);
+  for (int file = 0; file < 8; ++file) {
+    std::string bytes;
+    while (bytes.size() < 3 * kBuffer) {
+      std::size_t length = random() % 4 == 0 ? kBuffer - 2 + random() % 4 : random() % 300;
+      bytes.append(length, 'a');
+      for (int i = 0; i < 3 && length > 0; ++i) {
+        bytes[bytes.size() - 1 - random() % length] = "\r\nb"[random() % 3];
+      }
+      bytes += random() % 2 == 0 ? "\r\n" : "\n";
+    }
+    if (random() % 2 == 0) bytes += "\r";
+    box_.Write("c/random", bytes);
+    ReadAll("C:\\random");
   }
 }
 
