@@ -86,7 +86,9 @@ std::string EnvelopeReader::Source() const {
 
 void EnvelopeReader::Give(std::string_view piece, const platform::PieceSink& out) {
   given_total_ += piece.size();
-  if (!Splits()) {
+  // Decided once: the first line may be long, and the pieces many.
+  if (!splits_) splits_ = Splits();
+  if (!*splits_) {
     if (!piece.empty()) out(piece);
     return;
   }
@@ -101,7 +103,7 @@ void EnvelopeReader::Give(std::string_view piece, const platform::PieceSink& out
 }
 
 void EnvelopeReader::Finish(const platform::PieceSink& out) {
-  if (!Splits() || held_.empty() || held_ == kCrLf) return;
+  if (held_.empty() || held_ == kCrLf) return;
   out(held_);
   held_.clear();
 }

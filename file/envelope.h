@@ -62,6 +62,7 @@ class EnvelopeReader {
   bool equals_after_ = false;    // a "=" follows the first line
   std::size_t given_ = 0;        // bytes of the first line passed in the second read
   std::size_t given_total_ = 0;  // bytes given in the second read
+  std::optional<bool> splits_;   // Splits, once the second read began
   const platform::PieceSink* out_ = nullptr;  // where the body goes during Give and Finish
   platform::TrimmedPieces trimmed_;
   bool leading_done_ = false;  // the leading CR LF is passed, or known to be absent
