@@ -51,7 +51,7 @@ std::string_view KnownNameOf(std::string_view key, const std::vector<std::string
 std::optional<std::vector<std::string>> ApplicationNames(std::string_view path) {
   std::vector<std::string> known;
   std::set<std::string> seen;
-  bool read = ForEachEntry(path, [&](std::string_view key, std::string_view) {
+  bool read = ForEachKey(path, [&](std::string_view key) {
     std::string_view name = RegisteredName(key);
     // The first spelling of a name is the one that KnownNameOf would pick among its others.
     if (!name.empty() && seen.insert(platform::UpperCase(name)).second) known.emplace_back(name);
@@ -59,7 +59,7 @@ std::optional<std::vector<std::string>> ApplicationNames(std::string_view path) 
   });
   std::vector<std::string> names;
   seen.clear();
-  read = read && ForEachEntry(path, [&](std::string_view key, std::string_view) {
+  read = read && ForEachKey(path, [&](std::string_view key) {
            if (Data::SameKey(key, kLocalId)) return true;
            std::string_view name = RegisteredName(key);
            if (name.empty()) name = KnownNameOf(key, known);
@@ -81,9 +81,12 @@ int RunList(const Invocation&) {
   if (!names) return Unreachable(path);
   if (names->empty()) return NothingFoundAt(path);
   for (const std::string& name : *names) {
-    PrintLine(name + "\t" + (STATUS::IsRunning(name) ? "yes" : "no") + "\t" +
-              STATUS::GetLastLoginDate(name) + "\t" + STATUS::GetLastLoginTime(name) + "\t" +
-              STATUS::GetApplicationPath(name) + "\t" + STATUS::GetStatusValue(name, "ID"));
+    Print(name + "\t" + (STATUS::IsRunning(name) ? "yes" : "no") + "\t" +
+          STATUS::GetLastLoginDate(name) + "\t" + STATUS::GetLastLoginTime(name) + "\t" +
+          STATUS::GetApplicationPath(name) + "\t");
+    // The identification string is free text, printed as it is read.
+    STATUS::GetStatusValueTo(name, "ID", [](std::string_view piece) { Print(piece); });
+    Print("\n");
   }
   return kDone;
 }
