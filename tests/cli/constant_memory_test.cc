@@ -1,6 +1,7 @@
 // kyt in constant memory: real kyt processes, each within an address space far smaller than
-// the 100 MB line of the 200 MB databank or entry file that it works on, must still do
-// their work exactly. A kyt that held such a line, or the file, would fail to get the memory.
+// the 100 MB line of the databank or entry file (mostly of 200 MB) that it works on, must
+// still do their work exactly. A kyt that held such a line, or the file, would fail to get the
+// memory.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -182,6 +183,25 @@ TEST_F(ConstantMemoryTest, ReceiveOfAHundredMegabyteMessage) {
   // The body without its trailing CR LF, after the sender's line.
   EXPECT_EQ(Differs(box_.Host("out"), {{"10.0.0.1\n<"}, {Value(), 100}, {">"}}), "");
   EXPECT_EQ(Differs(file, {{Entries(), 100}}), "") << "the rest stays";
+}
+
+TEST_F(ConstantMemoryTest, StatusCommandsOnAHundredMegabyteIdentification) {
+  WriteLayout(box_.Host("c/Temp/STATUS"),
+              {{"App running=yes\r\nApp ID=<"}, {Value(), 100}, {">\r\n"}});
+  box_.Write("c/FileLoc", "STATUS=C:\\Temp\\STATUS\r\n");
+  struct Step {
+    const char* name;
+    std::vector<std::string> args;
+    Layout out;
+  } steps[] = {
+      {"status get", {"status", "get", "App", "ID"}, {{"<"}, {Value(), 100}, {">\n"}}},
+      {"status list", {"status", "list"}, {{"App\tyes\t\t\t\t<"}, {Value(), 100}, {">\n"}}},
+  };
+  for (const Step& step : steps) {
+    sandbox::KytRun run = Limited(step.args);
+    EXPECT_EQ(run.status, 0) << step.name << ": " << run.err;
+    EXPECT_EQ(Differs(box_.Host("out"), step.out), "") << step.name;
+  }
 }
 
 }  // namespace
