@@ -13,9 +13,11 @@ std::string BankPath(const Invocation& in) { return Data::DatabankPath(LibraryPa
 
 int RunQuery(const Invocation& in) {
   std::string path = BankPath(in);
-  std::string value = Data::Query(path, in.args[1]);
-  if (value.empty()) return NothingFoundAt(path);
-  PrintLine(value);
+  // Printed as it is read, so that memory does not grow with the value.
+  if (!Data::QueryTo(path, in.args[1], [](std::string_view piece) { Print(piece); })) {
+    return NothingFoundAt(path);
+  }
+  Print("\n");
   return kDone;
 }
 

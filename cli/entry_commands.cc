@@ -1,5 +1,6 @@
 // kyt entry write, read, take, delete and kyt log: entry files and log lines. What is read
-// is printed exactly, with nothing added, so that scripts get the entry's bytes.
+// is printed exactly, with nothing added, so that scripts get the entry's bytes, and as it
+// is read, so that memory does not grow with an entry.
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/outcome.h"
@@ -20,23 +21,28 @@ int RunWrite(const Invocation& in) {
   return RunChange(path, [&] { File::WriteEntry(path, text); });
 }
 
+// Printed as it is read, so that memory does not grow with the entry.
 int RunRead(const Invocation& in) {
   std::string path = EntryPath(in);
-  std::string entry = File::ReadTopEntry(path);
-  if (entry.empty()) return NothingFoundAt(path);
-  Print(entry);
-  return kDone;
+  bool printed = false;
+  bool read = File::ReadTopEntryTo(path, [&](std::string_view piece) {
+    Print(piece);
+    printed = true;
+  });
+  if (!printed) return NothingFoundAt(path);
+  // Part of the entry went out: the rest could not be read.
+  return read ? kDone : Unreachable(path);
 }
 
-// The entry is printed only once it is removed: a take is done or not done.
+// Printed as it is read, before it is removed, so that an entry is never lost (see
+// File::TakeTopEntryTo): when the removal then fails, the exit status says that what was
+// printed is not taken and stays for the next take.
 int RunTake(const Invocation& in) {
   std::string path = EntryPath(in);
-  std::string entry;
   platform::ClearLastOutcome();
-  File::TakeResult taken = File::TakeTopEntry(path, &entry);
+  File::TakeResult taken = File::TakeTopEntryTo(path, [](std::string_view piece) { Print(piece); });
   if (taken == File::TakeResult::kNotRemoved) return ChangeEnded(path);
   if (taken == File::TakeResult::kNone) return NothingFoundAt(path);
-  Print(entry);
   return kDone;
 }
 

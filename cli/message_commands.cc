@@ -38,26 +38,28 @@ int RunSend(const Invocation& in) {
   return Post([&] { IO::SendMessage(in.args[0], in.args[1], text); });
 }
 
+// Printed as it is read, so that memory does not grow with the message, and before the
+// message is removed (see File::TakeTopEntryTo): when the removal then fails, the exit
+// status says that what was printed is not taken and stays for the next call.
 int RunReceive(const Invocation& in) {
   std::optional<std::int32_t> kind = NumberArgument(in.args[1], "KIND", 0, 1, in.name);
   if (!kind) return kUsageError;
   platform::ClearLastOutcome();
-  std::string message = IO::ReceiveMessage(in.args[0], *kind);
-  if (message.empty()) {
-    const platform::LastOutcome& outcome = platform::GetLastOutcome();
-    switch (outcome.kind) {
-      case platform::OutcomeKind::kNothingFound:  // no message in the file that it names
-        return NothingFoundAt(outcome.path);
-      case platform::OutcomeKind::kNone:
-      case platform::OutcomeKind::kDone:  // a first call registers the file, or a body is empty
-        return kNothingFound;
-      default:  // a message that could not be removed stays for the next call
-        return ChangeEnded(outcome.path);
-    }
-  }
-  if (in.Has("--source")) PrintLine(IO::LastSource);
-  Print(message);
-  return kDone;
+  bool printed = false;
+  IO::Receipt receipt = IO::ReceiveMessageTo(
+      in.args[0], *kind,
+      [&](std::string_view source) {
+        if (in.Has("--source")) PrintLine(source);
+        printed = true;
+      },
+      [](std::string_view piece) { Print(piece); });
+  if (receipt == IO::Receipt::kReceived && printed) return kDone;
+  const platform::LastOutcome& outcome = platform::GetLastOutcome();
+  if (receipt == IO::Receipt::kNotRemoved) return ChangeEnded(outcome.path);
+  // No message in the file that the record names; without one, a first call registered
+  // the file, or the message had no body.
+  if (outcome.kind == platform::OutcomeKind::kNothingFound) return NothingFoundAt(outcome.path);
+  return kNothingFound;
 }
 
 int RunShell(const Invocation& in) {

@@ -5,6 +5,7 @@
 
 #include "cli/command.h"
 #include "cli/exit_status.h"
+#include "data/databank_lines.h"
 #include "data/entry_line.h"
 #include "platform/files.h"
 #include "platform/path_map.h"
@@ -33,6 +34,19 @@ bool ForEachEntry(std::string_view path,
     return !entry || visit(entry->key, entry->value);
   });
   return platform::Close(number);
+}
+
+bool ForEachKey(std::string_view path, const std::function<bool(std::string_view key)>& visit) {
+  if (!platform::FileExists(path)) return true;
+  int number = platform::FreeFile();
+  bool opened = Data::VisitLineHeads(
+      number, path,
+      [&](std::string_view head, bool) {
+        std::optional<std::string_view> key = Data::KeyPart(head);
+        return !key || visit(*key);
+      },
+      [](std::string_view, bool) { return true; });
+  return platform::Close(number) && opened;
 }
 
 std::optional<std::vector<Entry>> ReadEntries(std::string_view path) {

@@ -26,6 +26,10 @@ struct Entry {
 bool ForEachEntry(std::string_view path,
                   const std::function<bool(std::string_view key, std::string_view value)>& visit);
 
+// ForEachEntry for a reader of keys alone: hands visit the key of each entry line, without
+// the spaces at its ends, and holds no value, however long. Returns as ForEachEntry does.
+bool ForEachKey(std::string_view path, const std::function<bool(std::string_view key)>& visit);
+
 // The entries of the databank at path in the order of their lines; none for an absent file;
 // nullopt when the file is there but cannot be read.
 std::optional<std::vector<Entry>> ReadEntries(std::string_view path);

@@ -43,49 +43,62 @@ std::string_view KnownNameOf(std::string_view key, const std::vector<std::string
   return best;
 }
 
-// The names of the applications that have any key in the status databank, in the order of
-// their first lines, each once. A free value's key is the name, a space and the value's own
-// key, so its name is the longest name known from the registry's own keys that it begins
-// with, else everything before its last space. "Local ID" belongs to no application.
-std::vector<std::string> ApplicationNames(const std::vector<Entry>& entries) {
+// The names of the applications that have any key in the status databank at path, in the
+// order of their first lines, each once; nullopt when it cannot be read. A free value's key
+// is the name, a space and the value's own key, so its name is the longest name known from
+// the registry's own keys that it begins with, else everything before its last space.
+// "Local ID" belongs to no application. The databank is read twice, for the known names and
+// then for the order, so that only names are held, never the databank.
+std::optional<std::vector<std::string>> ApplicationNames(std::string_view path) {
   std::vector<std::string> known;
-  for (const Entry& entry : entries) {
-    std::string_view name = RegisteredName(entry.key);
-    if (!name.empty()) known.emplace_back(name);
-  }
-  std::vector<std::string> names;
   std::set<std::string> seen;
-  for (const Entry& entry : entries) {
-    if (Data::SameKey(entry.key, kLocalId)) continue;
-    std::string_view name = RegisteredName(entry.key);
-    if (name.empty()) name = KnownNameOf(entry.key, known);
-    std::size_t space = entry.key.rfind(' ');
-    if (name.empty() && space != std::string::npos) {
-      name = platform::Trim(std::string_view(entry.key).substr(0, space));
-    }
-    if (!name.empty() && seen.insert(platform::UpperCase(name)).second) names.emplace_back(name);
-  }
+  bool read = ForEachKey(path, [&](std::string_view key) {
+    std::string_view name = RegisteredName(key);
+    // The first spelling of a name is the one that KnownNameOf would pick among its others.
+    if (!name.empty() && seen.insert(platform::UpperCase(name)).second) known.emplace_back(name);
+    return true;
+  });
+  std::vector<std::string> names;
+  seen.clear();
+  read = read && ForEachKey(path, [&](std::string_view key) {
+           if (Data::SameKey(key, kLocalId)) return true;
+           std::string_view name = RegisteredName(key);
+           if (name.empty()) name = KnownNameOf(key, known);
+           std::size_t space = key.rfind(' ');
+           if (name.empty() && space != std::string_view::npos) {
+             name = platform::Trim(key.substr(0, space));
+           }
+           if (!name.empty() && seen.insert(platform::UpperCase(name)).second)
+             names.emplace_back(name);
+           return true;
+         });
+  if (!read) return std::nullopt;
   return names;
 }
 
 int RunList(const Invocation&) {
   std::string path = StatusPath();
-  std::optional<std::vector<Entry>> entries = ReadEntries(path);
-  if (!entries) return Unreachable(path);
-  std::vector<std::string> names = ApplicationNames(*entries);
-  if (names.empty()) return NothingFoundAt(path);
-  for (const std::string& name : names) {
-    PrintLine(name + "\t" + (STATUS::IsRunning(name) ? "yes" : "no") + "\t" +
-              STATUS::GetLastLoginDate(name) + "\t" + STATUS::GetLastLoginTime(name) + "\t" +
-              STATUS::GetApplicationPath(name) + "\t" + STATUS::GetStatusValue(name, "ID"));
+  std::optional<std::vector<std::string>> names = ApplicationNames(path);
+  if (!names) return Unreachable(path);
+  if (names->empty()) return NothingFoundAt(path);
+  for (const std::string& name : *names) {
+    Print(name + "\t" + (STATUS::IsRunning(name) ? "yes" : "no") + "\t" +
+          STATUS::GetLastLoginDate(name) + "\t" + STATUS::GetLastLoginTime(name) + "\t" +
+          STATUS::GetApplicationPath(name) + "\t");
+    // The identification string is free text, printed as it is read.
+    STATUS::GetStatusValueTo(name, "ID", [](std::string_view piece) { Print(piece); });
+    Print("\n");
   }
   return kDone;
 }
 
 int RunGet(const Invocation& in) {
-  std::string value = STATUS::GetStatusValue(in.args[0], in.args[1]);
-  if (value.empty()) return NothingFoundAt(StatusPath());
-  PrintLine(value);
+  // Printed as it is read, so that memory does not grow with the value.
+  if (!STATUS::GetStatusValueTo(in.args[0], in.args[1],
+                                [](std::string_view piece) { Print(piece); })) {
+    return NothingFoundAt(StatusPath());
+  }
+  Print("\n");
   return kDone;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/databank_guard.h"
+#include "data/databank_lines.h"
 #include "data/databank_trace.h"
 #include "data/entry_line.h"
 #include "data/swap_copy.h"
@@ -10,6 +11,7 @@
 #include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/last_outcome.h"
+#include "platform/pieces.h"
 #include "platform/text.h"
 
 namespace Data {
@@ -42,24 +44,43 @@ void TraceSetEntry(std::string_view name, std::string_view key, std::string_view
   if (replace_number == 1) WriteDatabankTrace(" Replace serial 1 Set");
 }
 
-// The value of the key's first line among the lines of the file open for reading under
-// number; nullopt when the key has no line or nothing is open under number.
-std::optional<std::string> FirstValueOf(int number, std::string_view key) {
+// Hands give the value of the key's first line among the lines of the file open for reading
+// under number, in pieces as they are read (give may be empty). nullopt when the key has no
+// line or nothing is open under number; otherwise whether the value holds anything.
+std::optional<bool> FirstValueTo(int number, std::string_view key,
+                                 const platform::PieceSink& give) {
   std::string_view wanted = platform::Trim(key);
-  std::optional<std::string> value;
-  platform::ForEachLine(number, [&](std::string_view line) {
-    if (!IsLineOfKey(line, wanted)) return true;
-    value = std::string(SplitEntry(line)->value);
-    return false;
+  std::optional<bool> found;
+  platform::TrimmedPieces value([&](std::string_view piece) {
+    found = true;
+    if (give) give(piece);
   });
-  return value;
+  // The scan ends with the key's line, so found tells whether a piece belongs to it.
+  ForEachLineHead(
+      number,
+      [&](std::string_view line_head, bool ends_line) {
+        if (!IsLineOfKey(line_head, wanted)) return true;
+        found = false;
+        value.Add(line_head.substr(line_head.find('=') + 1));
+        return !ends_line;
+      },
+      [&](std::string_view piece, bool ends_line) {
+        if (!found) return true;
+        value.Add(piece);
+        return !ends_line;
+      });
+  return found;
 }
 
 // The value of the key's first line, read under number; nullopt when the key has no line.
 std::optional<std::string> FirstValue(int number, const std::string& path, std::string_view key) {
-  std::optional<std::string> value;
-  if (platform::Open(number, path, platform::OpenMode::kRead)) value = FirstValueOf(number, key);
+  std::string value;
+  std::optional<bool> found;
+  if (platform::Open(number, path, platform::OpenMode::kRead)) {
+    found = FirstValueTo(number, key, platform::AppendTo(&value));
+  }
   platform::Close(number);
+  if (!found) return std::nullopt;
   return value;
 }
 
@@ -69,15 +90,25 @@ bool HasContent(const std::string& path) {
   return length && *length > 0;
 }
 
-// What Query gives once it has opened the databank under number, or failed to: the first
-// value, after which number is closed, an empty key removed and the trace line written.
-std::string QueryOpened(std::string_view name, std::string_view key, int number) {
-  std::optional<std::string> first = FirstValueOf(number, key);
+// What Query does once it has opened the databank under number, or failed to: hands give
+// the first value, after which number is closed, an empty key removed and the trace line
+// written. Returns whether a value was given.
+bool QueryOpened(std::string_view name, std::string_view key, int number,
+                 const platform::PieceSink& give) {
+  // The trace line holds the value, so only with the trace on is it kept.
+  std::string traced;
+  platform::PieceSink to = give;
+  if (DatabankTraceOn) {
+    to = [&](std::string_view piece) {
+      traced.append(piece);
+      if (give) give(piece);
+    };
+  }
+  std::optional<bool> first = FirstValueTo(number, key, to);
   platform::Close(number);
-  std::string value = first.value_or(std::string());
-  if (first && value.empty()) RemoveEmptyKey(name, key);
-  if (DatabankTraceOn) TraceQuery(name, number, key, value);
-  return value;
+  if (first && !*first) RemoveEmptyKey(name, key);
+  if (DatabankTraceOn) TraceQuery(name, number, key, traced);
+  return first.value_or(false);
 }
 
 }  // namespace
@@ -86,8 +117,12 @@ void RemoveEmptyKey(std::string_view name, std::string_view key) {
   std::string path = DatabankPath(name);
   platform::FileGuard guard = GuardDatabank(name);
   if (guard.refused()) return;
-  std::optional<std::string> value = FirstValue(platform::FreeFile(), path, key);
-  if (value && value->empty()) RemoveEntry(name, key);
+  int number = platform::FreeFile();
+  std::optional<bool> value;
+  if (platform::Open(number, path, platform::OpenMode::kRead))
+    value = FirstValueTo(number, key, {});
+  platform::Close(number);
+  if (value && !*value) RemoveEntry(name, key);
 }
 
 void InitDatabank() {
@@ -151,11 +186,17 @@ std::string AllocateSwapPassing(std::string_view name, const std::vector<std::st
 }
 
 std::string Query(std::string_view name, std::string_view key) {
+  std::string value;
+  QueryTo(name, key, platform::AppendTo(&value));
+  return value;
+}
+
+bool QueryTo(std::string_view name, std::string_view key, const platform::PieceSink& give) {
   std::string path = DatabankPath(name);
-  if (!HasContent(path)) return std::string();
+  if (!HasContent(path)) return false;
   int number = platform::FreeFile();
   platform::Open(number, path, platform::OpenMode::kRead);
-  return QueryOpened(name, key, number);
+  return QueryOpened(name, key, number, give);
 }
 
 std::string QueryTrusted(std::string_view name, std::string_view key, std::string* distrust) {
@@ -165,7 +206,9 @@ std::string QueryTrusted(std::string_view name, std::string_view key, std::strin
   int number = platform::FreeFile();
   *distrust = platform::OpenTrusted(number, path);
   if (!distrust->empty()) return std::string();
-  return QueryOpened(name, key, number);
+  std::string value;
+  QueryOpened(name, key, number, platform::AppendTo(&value));
+  return value;
 }
 
 std::string Peek(std::string_view name, std::string_view key) {

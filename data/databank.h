@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pieces.h"
+
 namespace Data {
 
 // The location databank: shared by every program of the family on the machine, it names
@@ -60,6 +62,12 @@ std::string AllocateSwap(std::string_view name);
 // line has an empty value is removed with all its lines. Lines without "=" are passed over;
 // a databank that cannot be read gives "" and is not changed.
 std::string Query(std::string_view name, std::string_view key);
+
+// The streaming core of Query, which does all that Query does but hands the value to give
+// in pieces as it is read, so that memory does not grow with a long value. Returns whether
+// a value was given: false when the key has no line or an empty value, or the databank
+// cannot be read.
+bool QueryTo(std::string_view name, std::string_view key, const platform::PieceSink& give);
 
 // The value as Query gives it, read only from a databank that may name the programs that
 // this process starts (platform::OpenTrusted), judged and read through one open file.

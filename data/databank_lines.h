@@ -4,6 +4,7 @@
 #ifndef DATA_DATABANK_LINES_H_
 #define DATA_DATABANK_LINES_H_
 
+#include <string>
 #include <string_view>
 
 #include "platform/files.h"
@@ -18,6 +19,43 @@ template <typename Visit>
 bool VisitLines(int number, std::string_view path, Visit&& visit) {
   if (!platform::Open(number, path, platform::OpenMode::kRead)) return false;
   platform::ForEachLine(number, visit);
+  return true;
+}
+
+// Hands the lines under number to head and rest, for operations that look at a line's key
+// alone, in memory that does not grow with a long value: head(head, ends_line) gets each
+// line's head, which holds the line up to and including its first "=" (the whole line when
+// it holds none) and often more of it, and rest(piece, ends_line) the pieces of the line
+// that follow its head, if any. ends_line tells whether the bytes end the line (its line
+// ending taken off). Either returning false ends the scan. Only a head that a line's first
+// piece does not hold is copied.
+template <typename Head, typename Rest>
+void ForEachLineHead(int number, Head&& head, Rest&& rest) {
+  std::string held;     // the head so far, when it spans pieces
+  bool in_head = true;  // the next piece belongs to a line's head
+  platform::ForEachLinePiece(number, [&](std::string_view piece, bool ends) {
+    if (!in_head) {
+      in_head = ends;
+      return rest(piece, ends);
+    }
+    if (held.empty() && (ends || piece.find('=') != std::string_view::npos)) {
+      in_head = ends;
+      return head(piece, ends);
+    }
+    held.append(piece);
+    if (!ends && piece.find('=') == std::string_view::npos) return true;
+    in_head = ends;
+    bool go_on = head(std::string_view(held), ends);
+    held.clear();
+    return go_on;
+  });
+}
+
+// VisitLines through ForEachLineHead.
+template <typename Head, typename Rest>
+bool VisitLineHeads(int number, std::string_view path, Head&& head, Rest&& rest) {
+  if (!platform::Open(number, path, platform::OpenMode::kRead)) return false;
+  ForEachLineHead(number, head, rest);
   return true;
 }
 

@@ -20,13 +20,17 @@ constexpr std::size_t kHeldKept = 1024 * 1024;
 class HeldLines {
  public:
   void Clear() { size_ = 0; }
-  void Add(std::string_view line) {
-    std::size_t need = size_ + line.size() + 2;
+  // Adds bytes of a line, and its CR LF when they end it.
+  void Add(std::string_view bytes, bool ends_line) {
+    std::size_t ending = ends_line ? 2 : 0;
+    std::size_t need = size_ + bytes.size() + ending;
     if (need > buffer_.size()) buffer_.resize(std::max(need, 2 * buffer_.size()));
     char* at = buffer_.data() + size_;
-    std::memcpy(at, line.data(), line.size());
-    at[line.size()] = '\r';
-    at[line.size() + 1] = '\n';
+    std::memcpy(at, bytes.data(), bytes.size());
+    if (ends_line) {
+      at[bytes.size()] = '\r';
+      at[bytes.size() + 1] = '\n';
+    }
     size_ = need;
   }
   std::string_view Lines() const { return std::string_view(buffer_).substr(0, size_); }
@@ -90,28 +94,41 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
   // Once more lines are kept than can be held, a deferred copy only looks on for a line to
   // leave out: most such copies (a new key) leave none and end by appending, one read.
   bool scanning = false;
-  copy.read = VisitLines(copy.databank_number, path, [&](std::string_view line) {
-    bool kept = keep(line);
+  // Whether the line being read is kept: the rest of a line follows its head's verdict.
+  bool keeping = false;
+  auto put = [&](std::string_view bytes, bool ends_line) {
+    if (!holding) {
+      if (!platform::WriteLinePiece(copy.swap_number, bytes, ends_line)) written = false;
+      return;
+    }
+    held.Add(bytes, ends_line);
+    if (held.Full() && deferred) {
+      scanning = true;
+      held.Clear();
+    } else if (held.Full()) {
+      stop_holding();
+    }
+  };
+  auto head = [&](std::string_view line_head, bool ends_line) {
+    bool kept = keep(line_head);
+    keeping = kept && !scanning;
     if (scanning) {
       copy.left_out = !kept;
       return kept;
     }
-    if (!kept) {
+    if (kept) {
+      put(line_head, ends_line);
+    } else {
       if (holding) stop_holding();
       copy.left_out = true;
-    } else if (holding) {
-      held.Add(line);
-      if (held.Full() && deferred) {
-        scanning = true;
-        held.Clear();
-      } else if (held.Full()) {
-        stop_holding();
-      }
-    } else if (!platform::WriteLine(copy.swap_number, line)) {
-      written = false;
     }
     return true;
-  });
+  };
+  auto rest = [&](std::string_view piece, bool ends_line) {
+    if (keeping && !scanning) put(piece, ends_line);
+    return true;
+  };
+  copy.read = VisitLineHeads(copy.databank_number, path, head, rest);
   held.Trim();
   copy.read = platform::Close(copy.databank_number) && copy.read;
   if (scanning && copy.left_out && copy.read) {

@@ -7,6 +7,7 @@
 #include "platform/file_guard.h"
 #include "platform/files.h"
 #include "platform/last_outcome.h"
+#include "platform/pieces.h"
 #include "platform/text.h"
 
 namespace File {
@@ -30,29 +31,39 @@ struct TopEntry {
   int number = 0;              // the file number it was read under
   bool read = false;           // the file was opened and read without an error
   bool second_header = false;  // a header line ended the entry, not the end of the file
-  std::string text;            // the body lines, each followed by CR LF
+  bool has_lines = false;      // the entry holds at least one body line
 };
 
-TopEntry ScanTopEntry(const std::string& path) {
+// Reads the top entry of the file at path and hands its body lines to give (when it is not
+// empty) in pieces as they are read, each line followed by CR LF.
+TopEntry ScanTopEntry(const std::string& path, const platform::PieceSink& give) {
   TopEntry top;
   top.number = platform::FreeFile();
   bool opened = platform::Open(top.number, path, platform::OpenMode::kRead);
   bool header_met = false;
-  while (!platform::AtEnd(top.number)) {
-    std::optional<std::string> line = platform::ReadLine(top.number);
-    if (!line) break;
-    if (IsHeaderLine(*line)) {
+  bool line_start = true;  // the next piece begins a line
+  bool in_header = false;  // the pieces belong to a header line
+  platform::ForEachLinePiece(top.number, [&](std::string_view piece, bool ends) {
+    // A line's first piece holds at least its first 64 KiB - 1 bytes, so "---" shows in it.
+    if (line_start && IsHeaderLine(piece)) {
       top.second_header = header_met;
-      if (header_met) break;
+      if (header_met) return false;
       header_met = true;
-      continue;
+      in_header = true;
     }
-    top.text += *line;
-    top.text += "\r\n";
-  }
+    line_start = ends;
+    if (in_header) {
+      in_header = !ends;
+      return true;
+    }
+    top.has_lines = true;
+    if (give) {
+      if (!piece.empty()) give(piece);
+      if (ends) give("\r\n");
+    }
+    return true;
+  });
   top.read = platform::Close(top.number) && opened;
-  // A reader removes what it was given: part of an entry must not pass for all of it.
-  if (!top.read) top.text.clear();
   return top;
 }
 
@@ -65,12 +76,13 @@ bool HoldsBytes(const std::string& path) {
 bool CopyFromSecondHeader(int swap_number, int entry_number) {
   bool written = true;
   int headers = 0;
-  while (!platform::AtEnd(swap_number)) {
-    std::optional<std::string> line = platform::ReadLine(swap_number);
-    if (!line) break;
-    if (IsHeaderLine(*line)) ++headers;
-    if (headers >= 2) written = platform::WriteLine(entry_number, *line) && written;
-  }
+  bool line_start = true;
+  platform::ForEachLinePiece(swap_number, [&](std::string_view piece, bool ends) {
+    if (line_start && IsHeaderLine(piece)) ++headers;
+    line_start = ends;
+    if (headers >= 2) written = platform::WriteLinePiece(entry_number, piece, ends) && written;
+    return true;
+  });
   return written;
 }
 
@@ -147,6 +159,58 @@ bool DeleteTopEntryAt(const std::string& path) {
   return removed;
 }
 
+// ScanTopEntry that writes the trace line of a read, when the trace is on and the entry was
+// read whole and holds lines. That line holds the entry, which is kept only for it.
+TopEntry ScanAndTrace(const std::string& path, const platform::PieceSink& give) {
+  if (!EntryTraceOn) return ScanTopEntry(path, give);
+  std::string traced;
+  TopEntry top = ScanTopEntry(path, [&](std::string_view piece) {
+    traced.append(piece);
+    if (give) give(piece);
+  });
+  if (top.read && top.has_lines) {
+    Trace("Read (" + path + "," + NumberText(top.number) + "): [" + traced + "]");
+  }
+  return top;
+}
+
+// What a removal needs that can be seen before it starts: a link at the name that leads
+// somewhere, a file that may be changed, and the system directory for the swap file.
+// Records why not where it cannot.
+bool RemovalPossible(const std::string& path) {
+  std::optional<std::string> real = platform::FollowLinks(path);
+  if (!real || (!EntryBaseDir.empty() && !platform::DirectoryExists(EntryBaseDir))) {
+    platform::RecordOutcome(platform::OutcomeKind::kNotReached, path);
+    return false;
+  }
+  if (platform::ReadOnly(*real)) {
+    platform::RecordOutcome(platform::OutcomeKind::kReadOnly, path);
+    return false;
+  }
+  return true;
+}
+
+// Gives the top entry of the entry file at path, which holds lines, and then removes it.
+//
+// Given first, removed after: until the removal the entry stays in the file, so an output
+// that breaks off (a closed pipe, a killed process) leaves it for the next take, and no
+// entry is ever lost. Removing first and giving from the swap file afterwards would lose
+// it in just those cases, with the swap file as its only copy. The price is a removal that
+// fails after the entry was given: kNotRemoved tells the caller that what it got is not
+// taken and will come again. What is known to stop a removal is checked before anything is
+// given, so that it gives nothing in those cases.
+TakeResult GiveAndRemove(const std::string& path, const platform::PieceSink& give) {
+  if (!RemovalPossible(path)) return TakeResult::kNotRemoved;
+  TopEntry top = ScanAndTrace(path, give);
+  // Part of an entry must not pass for all of it: it stays.
+  if (!top.read) {
+    platform::RecordChange(path, false);
+    return TakeResult::kNotRemoved;
+  }
+  if (!top.has_lines) return NothingToTake(path);
+  return DeleteTopEntryAt(path) ? TakeResult::kTaken : TakeResult::kNotRemoved;
+}
+
 }  // namespace
 
 void InitEntryFiles() { EntryBaseDir = platform::SystemDirectory(); }
@@ -180,43 +244,49 @@ void WriteEntry(std::string_view name, std::string_view text) {
   platform::RecordChange(path, written);
 }
 
-std::string ReadTopEntry(std::string_view name) {
+bool ReadTopEntryTo(std::string_view name, const platform::PieceSink& give) {
   std::string path = EntryFilePath(name);
-  if (!HoldsBytes(path)) return std::string();
-  TopEntry top = ScanTopEntry(path);
-  if (EntryTraceOn && !top.text.empty()) {
-    Trace("Read (" + path + "," + NumberText(top.number) + "): [" + top.text + "]");
-  }
-  return top.text;
+  if (!HoldsBytes(path)) return true;
+  return ScanAndTrace(path, give).read;
+}
+
+std::string ReadTopEntry(std::string_view name) {
+  std::string text;
+  // A reader removes what it was given: part of an entry must not pass for all of it.
+  if (!ReadTopEntryTo(name, platform::AppendTo(&text))) text.clear();
+  return text;
 }
 
 bool HasEmptyTopEntry(std::string_view name) {
   std::string path = EntryFilePath(name);
   if (!HoldsBytes(path)) return false;
-  TopEntry top = ScanTopEntry(path);
-  return top.read && top.text.empty() && top.second_header;
+  TopEntry top = ScanTopEntry(path, {});
+  return top.read && !top.has_lines && top.second_header;
 }
 
 void DeleteTopEntry(std::string_view name) { DeleteTopEntryAt(EntryFilePath(name)); }
 
 TakeResult TakeTopEntry(std::string_view name, std::string* entry) {
+  std::string text;
+  TakeResult taken = TakeTopEntryTo(name, platform::AppendTo(&text));
+  // Left for the next take, an entry given now would be given again.
+  *entry = taken == TakeResult::kTaken ? std::move(text) : std::string();
+  return taken;
+}
+
+TakeResult TakeTopEntryTo(std::string_view name, const platform::PieceSink& give,
+                          const platform::PieceSink& look) {
   std::string path = EntryFilePath(name);
   platform::FileGuard guard = GuardEntryFile(path);
-  entry->clear();
   if (guard.refused()) return TakeResult::kNotRemoved;
   for (;;) {
-    entry->clear();
     if (!HoldsBytes(path)) return NothingToTake(path);
-    *entry = ReadTopEntry(path);
-    if (!entry->empty()) {
-      if (DeleteTopEntryAt(path)) return TakeResult::kTaken;
-      // Left for the next take: given now, it would be given again.
-      entry->clear();
-      return TakeResult::kNotRemoved;
-    }
+    TopEntry top = ScanTopEntry(path, look);
+    if (!top.read) return NothingToTake(path);
+    if (top.has_lines) return GiveAndRemove(path, give);
     // Only an entry that a header line closes is empty; one that the end of the file
     // closes is still being written.
-    if (!HasEmptyTopEntry(path)) return NothingToTake(path);
+    if (!top.second_header) return NothingToTake(path);
     if (!DeleteTopEntryAt(path)) return TakeResult::kNotRemoved;
   }
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/file_guard.h"
+#include "platform/pieces.h"
 
 namespace File {
 
@@ -44,6 +45,11 @@ void WriteEntry(std::string_view name, std::string_view text);
 // read, or its top entry holds no line.
 std::string ReadTopEntry(std::string_view name);
 
+// The streaming core of ReadTopEntry: hands the top entry to give in pieces as it is read,
+// rather than holding it, so that memory does not grow with the entry. Returns false when
+// the file could not be read to the entry's end; what give got then is part of the entry.
+bool ReadTopEntryTo(std::string_view name, const platform::PieceSink& give);
+
 // True when the file can be read and its top entry holds no line although another entry
 // follows it: its first line is a header line followed directly by another header line.
 // Such an entry reads as "" although the file holds entries. A header line followed by the
@@ -69,6 +75,17 @@ enum class TakeResult {
 // removed; "" otherwise. A top entry whose header line is followed by the end of the file
 // is still being written and stays.
 TakeResult TakeTopEntry(std::string_view name, std::string* entry);
+
+// The streaming core of TakeTopEntry: hands the top entry to give in pieces as it is read,
+// rather than holding it, and then removes it, all under the file's guard. look, when not
+// empty, gets the entry's pieces first, in a read that tells whether an entry is there to
+// take; give gets them in a second read, only then. kTaken: give got the whole entry and it
+// was removed. kNone: give got nothing. kNotRemoved: the entry stays for the next take;
+// give got nothing when the removal was seen to be impossible before (the guard, a
+// read-only file, a link that leads nowhere, no system directory), else some or all of it,
+// which does not count as taken. Memory does not grow with the entry or the file.
+TakeResult TakeTopEntryTo(std::string_view name, const platform::PieceSink& give,
+                          const platform::PieceSink& look = {});
 
 // A name for an entry swap file of the entry file at path (already resolved) that no file
 // has: EntryBaseDir "\CFP." <bare name> "." <counter> "." <random 0 to FFF> ".TMP", in

@@ -1,11 +1,14 @@
 // ParseEnvelope over arbitrary messages, checked against a plain model of the envelope
 // line, and the round trip through BuildEnvelope of an arbitrary source and text. Also
-// TrimLineBreaks, which shares the envelope's rules for line breaks.
+// TrimLineBreaks, which shares the envelope's rules for line breaks, and the reader that
+// splits an envelope in pieces, which must give what ParseEnvelope gives.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "file/envelope.h"
 #include "fuzz/fuzz_support.h"
@@ -52,11 +55,38 @@ bool Same(const std::optional<File::Envelope>& a, const std::optional<File::Enve
   return !a || (a->Source == b->Source && a->Body == b->Body);
 }
 
+// What the reader of pieces gives for the message, cut into pieces whose lengths come
+// from its own bytes; *source receives the sender that it found.
+std::string ByPieces(std::string_view message, std::string* source) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t at = 0; at < message.size();) {
+    std::size_t length = 1 + static_cast<unsigned char>(message[at]) % 5;
+    pieces.push_back(message.substr(at, length));
+    at += length;
+  }
+  File::EnvelopeReader reader;
+  for (std::string_view piece : pieces) reader.Look(piece);
+  *source = reader.Source();
+  std::string out;
+  platform::PieceSink sink = [&](std::string_view piece) { out += piece; };
+  for (std::string_view piece : pieces) reader.Give(piece, sink);
+  reader.Finish(sink);
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string message(reinterpret_cast<const char*>(data), size);
   fuzz::Check(Same(File::ParseEnvelope(message), Model(message)), "ParseEnvelope");
+
+  // In pieces, the message gives what ParseEnvelope gives, or itself where that fails.
+  std::optional<File::Envelope> parsed = File::ParseEnvelope(message);
+  std::string pieces_source;
+  std::string pieces_body = ByPieces(message, &pieces_source);
+  fuzz::Check(pieces_source == (parsed ? parsed->Source : "0.0.0.0") &&
+                  pieces_body == (parsed ? parsed->Body : message),
+              "EnvelopeReader");
 
   std::string_view trimmed = message;
   if (trimmed.starts_with(kCrLf)) trimmed.remove_prefix(2);

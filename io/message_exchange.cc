@@ -64,26 +64,48 @@ void SendMessage(std::string_view source, std::string_view destination, std::str
 }
 
 std::string ReceiveMessage(std::string_view program, std::int32_t kind) {
+  std::string body;
+  Receipt receipt = ReceiveMessageTo(program, kind, nullptr, platform::AppendTo(&body));
+  return receipt == Receipt::kReceived ? body : std::string();
+}
+
+Receipt ReceiveMessageTo(std::string_view program, std::int32_t kind,
+                         const std::function<void(std::string_view source)>& begin,
+                         const platform::PieceSink& body) {
   std::string_view word = KindWord(kind);
   std::string key = std::string(program) + " " + std::string(word);
   std::string path = Data::Query(Data::kLocationDatabank, key);
-  std::string entry;
+  LastSource = kNoAddress;
   if (path.empty()) {
     // Registered for the next call; this one has no file to take from.
     Data::SetEntry(Data::kLocationDatabank, key,
                    platform::ProgramDirectory() + "\\Input." + std::string(word) + ".POF");
-  } else {
-    // An entry that could not be removed stays for the next call rather than being given
-    // now and again then.
-    File::TakeTopEntry(path, &entry);
+    return Receipt::kNone;
   }
-  // An envelope that cannot be split leaves the entry as it was read: it is removed
-  // already, so giving it back is the only way not to lose it.
-  File::Envelope message =
-      File::ParseEnvelope(entry).value_or(File::Envelope{std::string(kNoAddress), entry});
-  LastSource = message.Source;
-  if (message.Body == "!") SendMessage("", LastSource, "User:!!");
-  return message.Body;
+  // An envelope that cannot be split gives the entry as it was read: once it is taken,
+  // giving it back is the only way not to lose it.
+  File::EnvelopeReader message;
+  bool begun = false;
+  bool bang = false;  // the body so far is exactly "!"
+  platform::PieceSink out = [&](std::string_view piece) {
+    bang = !begun && piece == "!";
+    if (!begun && begin) begin(message.Source());
+    begun = true;
+    if (body) body(piece);
+  };
+  // An entry that could not be removed stays for the next call, and what was given of it
+  // does not count: kNotRemoved says so.
+  File::TakeResult taken = File::TakeTopEntryTo(
+      path, [&](std::string_view piece) { message.Give(piece, out); },
+      [&](std::string_view piece) { message.Look(piece); });
+  if (taken != File::TakeResult::kTaken) {
+    return taken == File::TakeResult::kNone ? Receipt::kNone : Receipt::kNotRemoved;
+  }
+  // Given whole, the body went out whole; this ends one that the second read found shorter.
+  message.Finish(out);
+  LastSource = message.Source();
+  if (bang) SendMessage("", LastSource, "User:!!");
+  return Receipt::kReceived;
 }
 
 void SendShellCommand(std::string_view echo, std::string_view source, std::int32_t number,

@@ -8,8 +8,11 @@
 #define IO_MESSAGE_EXCHANGE_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/pieces.h"
 
 namespace IO {
 
@@ -30,6 +33,23 @@ void SendMessage(std::string_view source, std::string_view destination, std::str
 // each line followed by CR LF, with LastSource "0.0.0.0". A message of exactly "!" is
 // answered with "User:!!" to its sender. "" when nothing was taken.
 std::string ReceiveMessage(std::string_view program, std::int32_t kind);
+
+// How ReceiveMessageTo ended.
+enum class Receipt {
+  kReceived,    // a message was taken (its body may be empty)
+  kNone,        // no message was there, or no file was registered yet
+  kNotRemoved,  // the top entry could not be removed; it stays for the next call
+};
+
+// The streaming core of ReceiveMessage, which does all that ReceiveMessage does but hands
+// the message on in pieces as it is read, rather than holding it, so that memory does not
+// grow with the message: begin(source) first, once, when the message has a body that is not
+// empty, then the body's pieces to body. Only the envelope's first line is held. The top
+// entry is read to look at it, then given and only then removed (File::TakeTopEntryTo), so
+// with kNotRemoved the pieces given, if any, do not count as taken.
+Receipt ReceiveMessageTo(std::string_view program, std::int32_t kind,
+                         const std::function<void(std::string_view source)>& begin,
+                         const platform::PieceSink& body);
 
 // Sends shell command number 1 to 9 (any other number sends the empty command) from source
 // to no particular receiver. Numbers 1, 5, 6, 7 and 9 carry the argument, 8 the echo text.

@@ -341,6 +341,36 @@ std::optional<std::string_view> ReadLineRun(int number) {
   return run;
 }
 
+std::optional<LineRun> ReadBoundedRun(int number) {
+  OpenFile* file = Find(number);
+  if (file == nullptr || !file->reader) return std::nullopt;
+  std::size_t searched = file->begin;
+  for (;;) {
+    std::string_view unread(file->data.get() + searched, file->end - searched);
+    std::size_t at = unread.rfind('\n');
+    if (at != std::string_view::npos) {
+      std::size_t lf = searched + at;
+      std::string_view run(file->data.get() + file->begin, lf + 1 - file->begin);
+      file->begin = lf + 1;
+      return LineRun{run, false};
+    }
+    std::size_t pending = file->end - file->begin;
+    // A full buffer is handed on rather than grown.
+    if (file->capacity != 0 && pending == file->capacity) break;
+    if (!Refill(*file)) {
+      std::optional<std::string_view> rest = TakeRest(*file);
+      if (!rest) return std::nullopt;
+      return LineRun{*rest, false};
+    }
+    searched = file->begin + pending;
+  }
+  std::size_t stop = file->end;
+  if (file->data[stop - 1] == '\r') --stop;
+  std::string_view run(file->data.get() + file->begin, stop - file->begin);
+  file->begin = stop;
+  return LineRun{run, true};
+}
+
 std::optional<std::string> ReadLine(int number) {
   std::optional<std::string_view> line = ReadLineView(number);
   if (!line) return std::nullopt;
@@ -350,6 +380,10 @@ std::optional<std::string> ReadLine(int number) {
 bool WriteBytes(int number, std::string_view bytes) { return Put(number, bytes, {}); }
 
 bool WriteLine(int number, std::string_view text) { return Put(number, text, "\r\n"); }
+
+bool WriteLinePiece(int number, std::string_view piece, bool ends_line) {
+  return Put(number, piece, ends_line ? "\r\n" : "");
+}
 
 bool AtEnd(int number) {
   OpenFile* file = Find(number);

@@ -91,6 +91,47 @@ void ForEachLine(int number, Visit&& visit) {
   }
 }
 
+// The next lines under number as ReadLineRun gives them, but never more than the file's
+// buffer holds (64 KiB), so that memory stays the same however long a line is: where the
+// buffer holds no LF, its bytes come as the first part of a line that goes on
+// (goes_on), without a CR at their end, which may be the one before the LF. nullopt as for
+// ReadLine. Valid until the next read, end test or close under number.
+struct LineRun {
+  std::string_view bytes;
+  bool goes_on = false;  // the run's last line continues in the next run
+};
+std::optional<LineRun> ReadBoundedRun(int number);
+
+// Hands visit the lines under number in pieces, as views valid only during the call:
+// visit(piece, ends_line) gets a line's bytes from where its last piece stopped, and
+// ends_line tells whether they end it (its CR LF or lone LF taken off as ReadLine takes it
+// off). Joined, a line's pieces are the line that ReadLine would give. A line's first piece
+// is the whole line, or as much of it as fills the buffer (at least 64 KiB - 1 bytes). Memory
+// does not grow with a line's length. Stops when visit returns false or no line is left.
+template <typename Visit>
+void ForEachLinePiece(int number, Visit&& visit) {
+  bool open = false;  // the last piece handed on did not end its line
+  while (std::optional<LineRun> run = ReadBoundedRun(number)) {
+    std::string_view rest = run->bytes;
+    while (!rest.empty()) {
+      std::size_t lf = rest.find('\n');
+      std::string_view piece = rest.substr(0, lf);
+      bool ends = true;
+      if (lf == std::string_view::npos) {
+        rest = {};
+        ends = !run->goes_on;
+      } else {
+        rest.remove_prefix(lf + 1);
+        if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+      }
+      open = !ends;
+      if (!visit(piece, ends)) return;
+    }
+  }
+  // The file ended just where a run that went on stopped: that ends its line.
+  if (open) visit(std::string_view(), true);
+}
+
 // Writes text and CR LF to the file open for writing under number. What is written under
 // one number reaches the file in one write when it is closed, unless it outgrows the
 // buffer (64 KiB); a line longer than that is still written in one piece.
@@ -98,6 +139,10 @@ bool WriteLine(int number, std::string_view text);
 
 // Writes bytes as they are, no line ending added, to the file open for writing under number.
 bool WriteBytes(int number, std::string_view bytes);
+
+// Writes one piece of a line as ForEachLinePiece hands it: WriteLine when it ends the line,
+// else WriteBytes.
+bool WriteLinePiece(int number, std::string_view piece, bool ends_line);
 
 // True when nothing is left to read under number, also when the file cannot be read.
 bool AtEnd(int number);

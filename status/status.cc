@@ -59,6 +59,11 @@ std::string GetStatusValue(std::string_view name, std::string_view value_key) {
   return GetKey(name, " " + std::string(value_key));
 }
 
+bool GetStatusValueTo(std::string_view name, std::string_view value_key,
+                      const platform::PieceSink& give) {
+  return Data::QueryTo(StatusDatabank, KeyOf(name, " " + std::string(value_key)), give);
+}
+
 std::string PeekStatusValue(std::string_view name, std::string_view value_key) {
   return Data::Peek(StatusDatabank, KeyOf(name, " " + std::string(value_key)));
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pieces.h"
+
 namespace STATUS {
 
 // The full path of the status databank, as InitStatus found or made it.
@@ -30,6 +32,11 @@ void SetStatusValue(std::string_view name, std::string_view value_key, std::stri
 
 // The value under the key name " " value_key, or "".
 std::string GetStatusValue(std::string_view name, std::string_view value_key);
+
+// The streaming core of GetStatusValue: hands the value to give in pieces as it is read
+// (Data::QueryTo). Returns whether a value was given.
+bool GetStatusValueTo(std::string_view name, std::string_view value_key,
+                      const platform::PieceSink& give);
 
 // What GetStatusValue gives, read with Data::Peek: a key with an empty value stays, so the
 // status databank is not written.

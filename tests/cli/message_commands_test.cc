@@ -59,6 +59,22 @@ TEST_F(MessageCommandsTest, ReceiveAnswersTheProbe) {
   EXPECT_EQ(answer->Body, "SENDTO [10.1.2.3] User:!!");
 }
 
+// A message whose take cannot be made is left for the next receive, with nothing printed,
+// and kyt says so with 3, as for any change that did not take effect.
+TEST_F(MessageCommandsTest, AReceiveThatCannotRemoveTheMessagePrintsNothingAndFails) {
+  File::WriteEntry("M:\\Receiver.interface.POF", File::BuildEnvelope("10.1.2.3", "kept"));
+  const std::optional<std::string> bytes = sandbox_.Read("mail/Receiver.interface.POF");
+  // Without its system directory the entry file cannot be renamed away.
+  sandbox_.SetEnv("KYT", "C:\\Missing");
+  sandbox::KytRun result = RunKyt(sandbox_, {"receive", "Receiver", "0", "--source"});
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 3);
+  EXPECT_NE(result.err.find("did not take effect"), std::string::npos) << result.err;
+  EXPECT_EQ(sandbox_.Read("mail/Receiver.interface.POF"), bytes) << "left for the next receive";
+  sandbox_.SetEnv("KYT", "C:\\Temp");
+  EXPECT_EQ(RunKyt(sandbox_, {"receive", "Receiver", "0"}).out, "kept");
+}
+
 TEST_F(MessageCommandsTest, FirstReceiveRegistersTheDefaultFile) {
   sandbox::KytRun result = RunKyt(sandbox_, {"receive", "Other", "1", "--source"});
   EXPECT_EQ(result.status, 1) << "nothing taken this time: " << result.err;

@@ -280,6 +280,34 @@ TEST_F(DatabankTest, ADatabankPastWhatACopyHoldsIsChangedInConstantMemory) {
   EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap left";
 }
 
+// Lines longer than the reader's buffer, and a value longer than a copy holds: a long value
+// is queried in pieces and kept or dropped whole, a key whose head spans pieces (padded with
+// spaces past the buffer) is still found, and a long line without "=" is kept by a removal
+// and dropped by a setting, which then needs a second pass.
+TEST_F(DatabankTest, LinesLongerThanTheReadBufferAreQueriedAndCopiedWhole) {
+  const std::string value(1536 * 1024, 'v');
+  const std::string padded_key = "pad" + std::string(70000, ' ');
+  const std::string no_entry(70000, 'n');
+  Given("long=" + value + "\r\n" + padded_key + "= p \r\n" + no_entry + "\r\nlast=1\r\n");
+  EXPECT_EQ(Query(kBank, "long"), value);
+  EXPECT_EQ(Query(kBank, "pad"), "p");
+  std::string streamed;
+  int pieces = 0;
+  EXPECT_TRUE(QueryTo(kBank, "long", [&](std::string_view piece) {
+    streamed += piece;
+    ++pieces;
+  }));
+  EXPECT_EQ(streamed, value);
+  EXPECT_GT(pieces, 1) << "handed on as it is read";
+  RemoveEntry(kBank, "pad");
+  EXPECT_EQ(Bank(), "long=" + value + "\r\n" + no_entry + "\r\nlast=1\r\n");
+  SetEntry(kBank, "last", "2");
+  EXPECT_EQ(Bank(), "long=" + value + "\r\nlast=2\r\n");
+  SetEntry(kBank, "long", "short");
+  EXPECT_EQ(Bank(), "last=2\r\nlong=short\r\n");
+  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap left";
+}
+
 // Another program reads the databank while a change replaces it, through the C library,
 // which on Windows does not share the file's deletion: its read is never disturbed, and
 // the replace goes through (on Windows once the short hold is over).

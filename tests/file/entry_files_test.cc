@@ -8,6 +8,7 @@
 #include "data/databank.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/pieces.h"
 #include "tests/support/faulty_backend.h"
 #include "tests/support/library_fixture.h"
 
@@ -274,6 +275,67 @@ TEST_F(EntryFilesTest, NoTraceWhileTheSwitchIsOff) {
   ReadTopEntry("C:\\Work\\q.POF");
   DeleteTopEntry("C:\\Work\\q.POF");
   EXPECT_FALSE(sandbox_.Exists("c/Program/CFP_use.log"));
+}
+
+// The entry is looked at, then given in pieces while it is still in the file, and only then
+// removed.
+TEST_F(EntryFilesTest, TakeTopEntryToGivesTheEntryInPiecesBeforeRemovingIt) {
+  const std::string line(150000, 'x');
+  const std::string bytes = "---h1\r\n" + line + "\r\nb\r\n---h2\r\nnext\r\n";
+  sandbox_.Write("c/Work/q.POF", bytes);
+  std::string looked, given;
+  int pieces = 0;
+  std::optional<std::string> file_while_given;
+  TakeResult taken = TakeTopEntryTo(
+      "C:\\Work\\q.POF",
+      [&](std::string_view piece) {
+        if (!file_while_given) file_while_given = sandbox_.Read("c/Work/q.POF");
+        given += piece;
+        ++pieces;
+      },
+      [&](std::string_view piece) {
+        EXPECT_EQ(given, "") << "looked at before it is given";
+        looked += piece;
+      });
+  EXPECT_EQ(taken, TakeResult::kTaken);
+  EXPECT_EQ(looked, line + "\r\nb\r\n");
+  EXPECT_EQ(given, looked);
+  EXPECT_GT(pieces, 2) << "the long line in pieces";
+  EXPECT_EQ(file_while_given, bytes);
+  EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), "---h2\r\nnext\r\n");
+}
+
+// A removal seen to be impossible gives nothing; one that fails after the entry was given
+// leaves it too. Either way the next take gives it.
+TEST_F(EntryFilesTest, ATakeThatCannotRemoveTheEntryLeavesItGivenOrNot) {
+  const std::string bytes = "---h1\r\nkept\r\n---h2\r\nnext\r\n";
+  struct Case {
+    const char* name;
+    const char* system_directory;
+    int failed_rename;  // 0 for none
+    const char* given;
+  } cases[] = {
+      {"no system directory for the swap file", "C:\\Missing", 0, ""},
+      {"the rename fails", "C:\\Temp", 1, "kept\r\n"},
+  };
+  for (const Case& c : cases) {
+    sandbox_.Write("c/Work/q.POF", bytes);
+    EntryBaseDir = c.system_directory;
+    std::string given;
+    {
+      sandbox::FaultyBackend faulty(&sandbox_.backend());
+      if (c.failed_rename != 0) faulty.Fail(sandbox::Call::kRename, c.failed_rename, true);
+      EXPECT_EQ(TakeTopEntryTo("C:\\Work\\q.POF", platform::AppendTo(&given)),
+                TakeResult::kNotRemoved)
+          << c.name;
+    }
+    EXPECT_EQ(given, c.given) << c.name;
+    EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), bytes) << c.name;
+    EntryBaseDir = "C:\\Temp";
+    std::string entry;
+    EXPECT_EQ(TakeTopEntry("C:\\Work\\q.POF", &entry), TakeResult::kTaken) << c.name;
+    EXPECT_EQ(entry, "kept\r\n") << c.name;
+  }
 }
 
 }  // namespace

@@ -85,6 +85,59 @@ TEST(EnvelopeTest, ParseOfBuildTrimsSourceAndText) {
   }
 }
 
+// The reader of pieces gives what ParseEnvelope gives, and for a message that it cannot
+// split the message itself, however the message is cut into pieces, and all of it by the
+// time the message has passed.
+TEST(EnvelopeTest, TheReaderOfPiecesGivesWhatParseGives) {
+  const std::string messages[] = {
+      "SET SOURCE = 10.1.2.3\r\nhello\r\n",
+      "set source = Host\r\nx",
+      "SET SOURCE = a=b\r\nx",
+      "SET SOURCE =\r\ntext",
+      "SET SOURCE 10.1.2.3\r\nx",
+      "SET SOURCE = s\r\n  \r\nx\r\n  ",
+      "SET SOURCE = s\r\n\r\n\r\nx\r\n\r\n",
+      "SET SOURCE = s\r\n x \r\n",
+      "SET SOURCE = s\r\n\r\n",
+      "SET SOURCE = s\r\n\r",
+      "SET SOURCE = s\r\n\r\r\n",
+      "SET SOURCE = s\r\n!",
+      "SET SOURCE = s\r\n",
+      "hello\r\n",
+      "hi\r\nmore than ten bytes\r\n",
+      "x\r\nSET SOURCE = s\r\ny\r\n",
+      "SET SOURC",
+      "",
+      "SET SOURCE = 10.1.2.3",
+      "SET SOURCE\r\nx=y\r\n",
+      "SET SOURCE 10.1.2.3\r\n=\r\n",
+  };
+  for (const std::string& message : messages) {
+    std::optional<Envelope> parsed = ParseEnvelope(message);
+    std::string source = parsed ? parsed->Source : "0.0.0.0";
+    std::string body = parsed ? parsed->Body : message;
+    for (std::size_t cut = 0; cut <= message.size(); ++cut) {
+      std::string_view first = std::string_view(message).substr(0, cut);
+      std::string_view second = std::string_view(message).substr(cut);
+      EnvelopeReader reader;
+      reader.Look(first);
+      reader.Look(second);
+      EXPECT_EQ(reader.Source(), source) << "[" << message << "] cut at " << cut;
+      std::string out;
+      platform::PieceSink sink = [&](std::string_view piece) {
+        EXPECT_FALSE(piece.empty());
+        out += piece;
+      };
+      reader.Give(first, sink);
+      reader.Give(second, sink);
+      EXPECT_EQ(out, body) << "[" << message << "] cut at " << cut
+                           << ": all given once the message has passed";
+      reader.Finish(sink);
+      EXPECT_EQ(out, body) << "[" << message << "] cut at " << cut << ": Finish adds nothing";
+    }
+  }
+}
+
 TEST(EnvelopeTest, TrimLineBreaksRemovesLineBreaksFirstAndSpacesLast) {
   struct Case {
     const char* text;

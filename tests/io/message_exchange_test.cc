@@ -232,5 +232,57 @@ TEST_F(MessageExchangeTest, AnEmptyTopEntryThatCannotBeRemovedEndsTheCall) {
   EXPECT_EQ(sandbox_.Read("c/Mail/Prog.interface.POF"), bytes);
 }
 
+// The sender goes first, once, then the body in pieces as it is read; a body that trims to
+// nothing is taken without either.
+TEST_F(MessageExchangeTest, ReceiveMessageToHandsOnTheSourceThenTheBodyInPieces) {
+  const std::string line(150000, 'x');
+  struct Case {
+    const char* name;
+    std::string entry;
+    Receipt receipt;
+    std::string out;  // "[source]" and the body
+  } cases[] = {
+      {"a long body", "SET SOURCE = 10.1.2.3\r\n" + line + "\r\nend  \r\n", Receipt::kReceived,
+       "[10.1.2.3]" + line + "\r\nend  "},
+      {"no envelope", line + "\r\n", Receipt::kReceived, "[0.0.0.0]" + line + "\r\n"},
+      {"a body of spaces", "SET SOURCE = s\r\n  \r\n", Receipt::kReceived, ""},
+  };
+  for (const Case& c : cases) {
+    sandbox_.Write("c/Mail/Prog.interface.POF", Entry(c.entry));
+    std::string out;
+    int begins = 0;
+    Receipt receipt = ReceiveMessageTo(
+        "Prog", 0,
+        [&](std::string_view source) {
+          ++begins;
+          out += "[" + std::string(source) + "]";
+        },
+        [&](std::string_view piece) {
+          EXPECT_EQ(begins, 1) << c.name;
+          out += piece;
+        });
+    EXPECT_EQ(receipt, c.receipt) << c.name;
+    EXPECT_EQ(out, c.out) << c.name;
+    EXPECT_EQ(sandbox_.Read("c/Mail/Prog.interface.POF"), "") << c.name;
+  }
+}
+
+TEST_F(MessageExchangeTest, ReceiveMessageToSaysWhenTheMessageWasNotRemoved) {
+  const std::string bytes = Entry("SET SOURCE = s\r\nkept\r\n");
+  sandbox_.Write("c/Mail/Prog.interface.POF", bytes);
+  std::string body;
+  {
+    sandbox::FaultyBackend faulty(&sandbox_.backend());
+    faulty.Fail(sandbox::Call::kRename, 1, true);
+    EXPECT_EQ(ReceiveMessageTo("Prog", 0, nullptr, platform::AppendTo(&body)),
+              Receipt::kNotRemoved);
+  }
+  EXPECT_EQ(LastSource, "0.0.0.0");
+  EXPECT_EQ(PoInput(), std::nullopt) << "no answer to a message not taken";
+  EXPECT_EQ(sandbox_.Read("c/Mail/Prog.interface.POF"), bytes);
+  EXPECT_EQ(ReceiveMessageTo("Prog", 2, nullptr, platform::AppendTo(&body)), Receipt::kNone)
+      << "a file never registered gives nothing";
+}
+
 }  // namespace
 }  // namespace IO

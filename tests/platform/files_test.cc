@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <utility>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -26,8 +28,28 @@ class FilesTest : public ::testing::Test {
     while (!AtEnd(number)) lines.push_back(ReadLine(number).value_or("<failed>"));
     EXPECT_TRUE(Close(number));
     EXPECT_EQ(ReadAllByRuns(path), lines) << "ForEachLine splits lines as ReadLine does";
+    EXPECT_EQ(ReadAllByPieces(path), lines) << "ForEachLinePiece joins to ReadLine's lines";
     return lines;
   }
+
+  // The lines as ForEachLinePiece's pieces join to them; every piece must fit the buffer.
+  std::vector<std::string> ReadAllByPieces(std::string_view path) {
+    std::vector<std::string> lines;
+    std::string line;
+    int number = FreeFile();
+    EXPECT_TRUE(Open(number, path, OpenMode::kRead));
+    ForEachLinePiece(number, [&](std::string_view piece, bool ends_line) {
+      EXPECT_LE(piece.size(), kBuffer);
+      line += piece;
+      if (ends_line) lines.push_back(std::exchange(line, std::string()));
+      return true;
+    });
+    EXPECT_EQ(line, "") << "a piece that no end of line followed";
+    EXPECT_TRUE(Close(number));
+    return lines;
+  }
+
+  static constexpr std::size_t kBuffer = 64 * 1024;
 
   std::vector<std::string> ReadAllByRuns(std::string_view path) {
     std::vector<std::string> lines;
@@ -94,6 +116,58 @@ TEST_F(FilesTest, CrLfSplitAcrossTwoReadChunksEndsTheLine) {
 
 // The table remembers the file found last: reading two files in turn, and a number that is
 // closed and opened again on another file, must each reach the right file.
+// Lines longer than the buffer, ending at and around its edge: the pieces still join to
+// ReadLine's lines (checked by ReadAll), and a long line comes in more than one piece.
+TEST_F(FilesTest, PiecesOfLongLinesJoinToTheLines) {
+  const std::string full(kBuffer, 'a');
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a line of just the buffer at the end", full},
+      {"and its CR at the end", full + "\r"},
+      {"a CR at the buffer's edge before LF", full.substr(1) + "\r\nb"},
+      {"a lone CR at the buffer's edge", full.substr(1) + "\rb\r\n"},
+      {"several buffers", full + full + "b\r\n" + full + "\n"},
+      {"short lines after a long one", full + "x\r\ny\r\n\r\nz"},
+  };
+  for (const Case& c : cases) {
+    box_.Write("c/long", c.bytes);
+    std::vector<std::string> lines = ReadAll("C:\\long");
+    ASSERT_FALSE(lines.empty()) << c.name;
+    int pieces = 0;
+    int number = FreeFile();
+    ASSERT_TRUE(Open(number, "C:\\long", OpenMode::kRead));
+    ForEachLinePiece(number, [&](std::string_view, bool ends_line) {
+      ++pieces;
+      return !ends_line;
+    });
+    Close(number);
+    EXPECT_GT(pieces, 1) << c.name << ": the first line outgrows the buffer";
+  }
+}
+
+// Files of lines of random lengths, some past the buffer, of bytes among which CR and LF
+// are common, so that line ends and lone CRs fall on the buffer's edges in many ways:
+// ReadAll checks that the pieces join to ReadLine's lines.
+TEST_F(FilesTest, PiecesOfRandomLinesJoinToTheLines) {
+  std::mt19937 random(7);
+  for (int file = 0; file < 8; ++file) {
+    std::string bytes;
+    while (bytes.size() < 3 * kBuffer) {
+      std::size_t length = random() % 4 == 0 ? kBuffer - 2 + random() % 4 : random() % 300;
+      bytes.append(length, 'a');
+      for (int i = 0; i < 3 && length > 0; ++i) {
+        bytes[bytes.size() - 1 - random() % length] = "\r\nb"[random() % 3];
+      }
+      bytes += random() % 2 == 0 ? "\r\n" : "\n";
+    }
+    if (random() % 2 == 0) bytes += "\r";
+    box_.Write("c/random", bytes);
+    ReadAll("C:\\random");
+  }
+}
+
 TEST_F(FilesTest, LineViewsFollowTheirOwnNumber) {
   box_.Write("c/one", "1a\r\n1b\r\n");
   box_.Write("c/two", "2a\r\n2b\r\n");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/pieces.h"
+
 namespace platform {
 namespace {
 
@@ -10,6 +12,26 @@ TEST(TextTest, TrimRemovesSpacesOnlyAtBothEnds) {
   EXPECT_EQ(Trim("\ta\t"), "\ta\t");
   EXPECT_EQ(Trim("   "), "");
   EXPECT_EQ(Trim(""), "");
+}
+
+// However the text is cut into pieces, what goes out joins to Trim of the whole, and no
+// piece that goes out is empty.
+TEST(TextTest, TrimmedPiecesGiveWhatTrimGivesTheWhole) {
+  for (std::string text : {"  a b  ", "a", "   ", "", " a  b ", "ab    cd", "\ta \t "}) {
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      for (std::size_t second = cut; second <= text.size(); ++second) {
+        std::string out;
+        TrimmedPieces trimmed([&](std::string_view piece) {
+          EXPECT_FALSE(piece.empty());
+          out += piece;
+        });
+        trimmed.Add(std::string_view(text).substr(0, cut));
+        trimmed.Add(std::string_view(text).substr(cut, second - cut));
+        trimmed.Add(std::string_view(text).substr(second));
+        EXPECT_EQ(out, Trim(text)) << "[" << text << "] cut at " << cut << " and " << second;
+      }
+    }
+  }
 }
 
 TEST(TextTest, UpperCaseFoldsAsciiOnlySoUtf8PassesIntact) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,10 +46,14 @@ bool Become(const Account& account) {
 }
 
 // Runs one kyt command with its standard streams on the three files, as the account when
-// one is given; its exit status, or 128 + the signal's number.
+// one is given, and within an address space of limit bytes when one is given; its exit
+// status, or 128 + the signal's number.
 int Run(const Launch& launch, const std::vector<std::string>& args, const std::string& in_path,
         const std::string& out_path, const std::string& err_path,
-        const std::optional<Account>& account = std::nullopt) {
+        const std::optional<Account>& account = std::nullopt,
+        std::optional<std::uint64_t> limit = std::nullopt) {
+  struct rlimit address_space = {};
+  if (limit) address_space.rlim_cur = address_space.rlim_max = *limit;
   // Everything the child needs is built before the fork: after it, only system calls.
   std::string program = launch.program;
   std::vector<char*> argv = {program.data()};
@@ -68,7 +73,7 @@ int Run(const Launch& launch, const std::vector<std::string>& args, const std::s
     int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
         ::dup2(err, 2) < 0 || ::chdir(launch.directory.c_str()) != 0 ||
-        (account && !Become(*account))) {
+        (account && !Become(*account)) || (limit && ::setrlimit(RLIMIT_AS, &address_space) != 0)) {
       ::_exit(127);
     }
     ::execve(program.c_str(), argv.data(), envp.data());
@@ -108,6 +113,19 @@ KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
 
 KytRun RunKytAs(Sandbox& box, const Account& account, const std::vector<std::string>& args) {
   return RunOnce(box, args, std::nullopt, account);
+}
+
+KytRun RunKytLimited(Sandbox& box, const std::vector<std::string>& args, std::uint64_t limit,
+                     const std::string& out) {
+  Launch launch = Prepare(box);
+  box.Write("kyt.stdin", "");
+  KytRun run;
+  run.status = Run(launch, args, box.Host("kyt.stdin"), box.Host(out), box.Host("kyt.stderr"),
+                   std::nullopt, limit);
+  run.err = box.Read("kyt.stderr").value_or("");
+  box.Remove("kyt.stdin");
+  box.Remove("kyt.stderr");
+  return run;
 }
 
 SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next,

@@ -51,6 +51,13 @@ KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
 #ifndef _WIN32
 // RunKyt as the account.
 KytRun RunKytAs(Sandbox& box, const Account& account, const std::vector<std::string>& args);
+
+// RunKyt with kyt's address space limited to limit bytes (RLIMIT_AS, set in the child before
+// kyt starts), so that a kyt that holds more fails, and with its standard output left in
+// the file out below the sandbox's root rather than read: it may be too large to read whole.
+// The run's out stays empty.
+KytRun RunKytLimited(Sandbox& box, const std::vector<std::string>& args, std::uint64_t limit,
+                     const std::string& out);
 #endif
 
 // What a process of RunKytSideBySide runs next, given the process's number, the round (from
