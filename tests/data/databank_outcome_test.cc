@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "data/databank.h"
 #include "data/serial_lists.h"
-#include "platform/backend.h"
-#include "platform/file_guard.h"
 #include "platform/last_outcome.h"
-#include "tests/support/library_fixture.h"
+#include "tests/support/outcome_fixture.h"
 
 namespace Data {
 namespace {
@@ -24,11 +21,7 @@ constexpr const char* kBank = "C:\\Data\\Team";
 constexpr const char* kBankFile = "c/Data/Team";
 constexpr const char* kTeamBytes = "Member1=Ann\r\nMember2=Bob\r\nNote=x\r\n";
 
-struct Change {
-  const char* name;
-  std::function<void(const char* bank)> run;
-  bool removes = false;  // it only takes lines away, so a missing databank leaves it nothing
-};
+using sandbox::Change;
 
 // The changes that each write the team databank.
 const Change kChanges[] = {
@@ -43,23 +36,14 @@ const Change kChanges[] = {
 const Change kCreate = {"create", [](const char* b) { CreateDatabank(b); }};
 const Change kDelete = {"delete", [](const char* b) { DeleteDatabank(b); }, true};
 
-class DatabankOutcomeTest : public sandbox::LibraryTest {
+class DatabankOutcomeTest : public sandbox::OutcomeTest {
  protected:
   void SetUp() override {
-    LibraryTest::SetUp();
+    OutcomeTest::SetUp();
     sandbox_.Write(kBankFile, kTeamBytes);
   }
-  void TearDown() override {
-    platform::ClearLastOutcome();
-    LibraryTest::TearDown();
-  }
-
-  // Runs the change on bank and checks what it recorded.
   void Check(const Change& c, OutcomeKind kind, const char* bank = kBank) {
-    platform::ClearLastOutcome();
-    c.run(bank);
-    EXPECT_EQ(platform::GetLastOutcome().kind, kind) << c.name;
-    EXPECT_EQ(platform::GetLastOutcome().path, bank) << c.name;
+    OutcomeTest::Check(c, kind, bank);
   }
 };
 
@@ -123,14 +107,8 @@ TEST_F(DatabankOutcomeTest, ADatabankThatCannotBeReachedIsNotReached) {
 
 // Another process holds the databank's lock past the wait: every change is refused.
 TEST_F(DatabankOutcomeTest, AChangeThatTheLockHeldOffIsNotTaken) {
-  sandbox_.SetEnv("KYT_LOCK_WAIT_MS", "50");
-  // A second lock of the system on the same lock file excludes this process's guard as
-  // another process's would.
-  std::unique_ptr<platform::FileLock> held;
-  ASSERT_EQ(
-      platform::CurrentBackend().Lock(sandbox_.Host("c/Temp/" + platform::LockFileName(kBank)),
-                                      sandbox_.Host(kBankFile), 0, &held),
-      platform::Outcome::kOk);
+  std::unique_ptr<platform::FileLock> held = HoldLock(kBank, kBankFile);
+  ASSERT_NE(held, nullptr);
   for (const Change& c : kChanges) Check(c, OutcomeKind::kNotTaken);
   EXPECT_EQ(sandbox_.Read(kBankFile), kTeamBytes);
   held.reset();

@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "file/entry_files.h"
-#include "platform/backend.h"
-#include "platform/file_guard.h"
 #include "platform/last_outcome.h"
-#include "tests/support/library_fixture.h"
+#include "tests/support/outcome_fixture.h"
 
 namespace File {
 namespace {
@@ -23,10 +20,7 @@ constexpr const char* kQueue = "C:\\Work\\q.POF";
 constexpr const char* kQueueFile = "c/Work/q.POF";
 constexpr const char* kQueueBytes = "---h1\r\none\r\n---h2\r\ntwo\r\n";
 
-struct Change {
-  const char* name;
-  std::function<void(const char* file)> run;
-};
+using sandbox::Change;
 
 std::string taken;
 // The changes that each write the queue.
@@ -37,22 +31,14 @@ const Change kChanges[] = {
     {"write a log line", [](const char* f) { WriteLogLine(f, "started"); }},
 };
 
-class EntryOutcomeTest : public sandbox::LibraryTest {
+class EntryOutcomeTest : public sandbox::OutcomeTest {
  protected:
   void SetUp() override {
-    LibraryTest::SetUp();
+    OutcomeTest::SetUp();
     sandbox_.Write(kQueueFile, kQueueBytes);
   }
-  void TearDown() override {
-    platform::ClearLastOutcome();
-    LibraryTest::TearDown();
-  }
-
   void Check(const Change& c, OutcomeKind kind, const char* file = kQueue) {
-    platform::ClearLastOutcome();
-    c.run(file);
-    EXPECT_EQ(platform::GetLastOutcome().kind, kind) << c.name;
-    EXPECT_EQ(platform::GetLastOutcome().path, file) << c.name;
+    OutcomeTest::Check(c, kind, file);
   }
 };
 
@@ -100,12 +86,8 @@ TEST_F(EntryOutcomeTest, ARemovalWithoutItsSwapFolderIsNotReached) {
 }
 
 TEST_F(EntryOutcomeTest, AChangeThatTheLockHeldOffIsNotTaken) {
-  sandbox_.SetEnv("KYT_LOCK_WAIT_MS", "50");
-  std::unique_ptr<platform::FileLock> held;
-  ASSERT_EQ(
-      platform::CurrentBackend().Lock(sandbox_.Host("c/Temp/" + platform::LockFileName(kQueue)),
-                                      sandbox_.Host(kQueueFile), 0, &held),
-      platform::Outcome::kOk);
+  std::unique_ptr<platform::FileLock> held = HoldLock(kQueue, kQueueFile);
+  ASSERT_NE(held, nullptr);
   for (int i = 0; i < 3; ++i) Check(kChanges[i], OutcomeKind::kNotTaken);  // the guarded ones
   EXPECT_EQ(sandbox_.Read(kQueueFile), kQueueBytes);
 }
