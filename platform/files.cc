@@ -327,6 +327,15 @@ std::optional<std::string> ReadLine(int number) {
   return std::string(*line);
 }
 
+bool Rewind(int number) {
+  OpenFile* file = Find(number);
+  if (file == nullptr || !file->reader) return false;
+  file->begin = file->end = 0;
+  file->reached_end = false;
+  if (!file->reader->Rewind()) file->failed = true;
+  return !file->failed;
+}
+
 bool WriteBytes(int number, std::string_view bytes) { return Put(number, bytes, {}); }
 
 bool WriteLine(int number, std::string_view text) { return Put(number, text, "\r\n"); }
