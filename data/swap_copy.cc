@@ -1,50 +1,12 @@
 #include "data/swap_copy.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "data/databank.h"
-#include "data/databank_lines.h"
 #include "platform/files.h"
 
 namespace Data {
 namespace {
 
-// A copy holds no more lines than this, so that memory does not grow with the databank.
-constexpr std::size_t kHeldKept = 1024 * 1024;
-
-// The lines a copy holds back, each with its CR LF. The buffer is kept from one call to the
-// next so that its memory comes from the allocator once rather than being faulted in anew
-// for every setting, and it is filled by plain copies: this runs for every line.
-class HeldLines {
- public:
-  void Clear() { size_ = 0; }
-  void Add(std::string_view line) {
-    std::size_t need = size_ + line.size() + 2;
-    if (need > buffer_.size()) buffer_.resize(std::max(need, 2 * buffer_.size()));
-    char* at = buffer_.data() + size_;
-    std::memcpy(at, line.data(), line.size());
-    at[line.size()] = '\r';
-    at[line.size() + 1] = '\n';
-    size_ = need;
-  }
-  std::string_view Lines() const { return std::string_view(buffer_).substr(0, size_); }
-  bool Full() const { return size_ >= kHeldKept; }
-  // Lets a buffer that a very large databank made go back to the system.
-  void Trim() {
-    if (buffer_.size() > kHeldKept) std::string().swap(buffer_);
-    size_ = 0;
-  }
-
- private:
-  std::string buffer_;
-  std::size_t size_ = 0;
-};
-
-HeldLines& Held() {
-  static HeldLines held;
-  return held;
-}
+using Keep = std::function<bool(std::string_view line)>;
 
 // Creates the swap file exclusively under the lowest free number, allocating its name first
 // when it has none, and a new one while another program takes the allocated name.
@@ -62,62 +24,80 @@ void TakeSwap(std::string_view name, SwapCopy& copy) {
   }
 }
 
+// True when keep leaves out a line of the file open for reading under number, read from its
+// first line. Stops at that line; reads the file to its end when keep leaves out none.
+bool LeavesALineOut(int number, const Keep& keep) {
+  bool left_out = false;
+  platform::ForEachLine(number, [&](std::string_view line) {
+    left_out = !keep(line);
+    return !left_out;
+  });
+  return left_out;
+}
+
+// Writes the lines that keep allows of the file open for reading under from, from where its
+// reading stands to its end, to the file open for writing under to, each as WriteLine would.
+// Lines that already end in CR LF go as they stand in the read buffer, a run of them in one
+// call rather than one call a line. Returns whether a line was left out; a write that fails
+// sets written to false.
+bool CopyKeptLines(int from, int to, const Keep& keep, bool& written) {
+  bool left_out = false;
+  auto write_bytes = [&](const char* begin, const char* end) {
+    std::string_view bytes(begin, static_cast<std::size_t>(end - begin));
+    if (!bytes.empty() && !platform::WriteBytes(to, bytes)) written = false;
+  };
+  while (std::optional<std::string_view> run = platform::ReadLineRun(from)) {
+    // The kept lines from here to the current line are not written yet.
+    const char* unwritten = run->data();
+    platform::ForEachLineOfRun(*run, [&](std::string_view line, std::string_view bytes) {
+      bool kept = keep(line);
+      if (kept && bytes.ends_with("\r\n")) return true;
+      write_bytes(unwritten, bytes.data());
+      if (!kept) {
+        left_out = true;
+      } else if (!platform::WriteLine(to, line)) {
+        written = false;
+      }
+      unwritten = bytes.data() + bytes.size();
+      return true;
+    });
+    write_bytes(unwritten, run->data() + run->size());
+  }
+  return left_out;
+}
+
 }  // namespace
 
 SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
-                    const std::function<bool(std::string_view line)>& keep, SwapWrite write) {
+                    const Keep& keep, SwapWrite write) {
   SwapCopy copy;
   copy.swap_path = std::move(swap_path);
-  bool holding = write == SwapWrite::kIfLeftOut;
   // The trace shows the swap file's number ahead of the databank's, so with the trace on the
   // swap file is taken first whatever follows. With it off, a copy that may leave nothing
   // out takes no swap file until a line is left out.
-  bool deferred = holding && !DatabankTraceOn;
+  bool deferred = write == SwapWrite::kIfLeftOut && !DatabankTraceOn;
   if (!deferred) TakeSwap(name, copy);
-
   copy.databank_number = platform::FreeFile();
+  int databank = copy.databank_number;
   bool written = deferred || copy.created;
-  HeldLines& held = Held();
-  held.Clear();
-  // Puts the held lines in the swap file, taking it first where it was deferred; from then
-  // on lines go there as they are read.
-  auto stop_holding = [&] {
-    if (deferred) TakeSwap(name, copy);
-    if (!copy.created || !platform::WriteBytes(copy.swap_number, held.Lines())) written = false;
-    holding = false;
-  };
-  // Once more lines are kept than can be held, a deferred copy only looks on for a line to
-  // leave out: most such copies (a new key) leave none and end by appending, one read.
-  bool scanning = false;
-  copy.read = VisitLines(copy.databank_number, path, [&](std::string_view line) {
-    bool kept = keep(line);
-    if (scanning) {
-      copy.left_out = !kept;
-      return kept;
-    }
-    if (!kept) {
-      if (holding) stop_holding();
-      copy.left_out = true;
-    } else if (holding) {
-      held.Add(line);
-      if (held.Full() && deferred) {
-        scanning = true;
-        held.Clear();
-      } else if (held.Full()) {
-        stop_holding();
+  if (platform::Open(databank, path, platform::OpenMode::kRead)) {
+    copy.read = true;
+    // A copy that may leave nothing out first only looks for a line to leave out, as a query
+    // reads: most such copies (a new key) find none and write nothing. Once one is found,
+    // the databank is copied from its start, which the system still holds in its cache.
+    copy.left_out = write == SwapWrite::kIfLeftOut && LeavesALineOut(databank, keep);
+    if (copy.left_out) {
+      if (deferred) {
+        TakeSwap(name, copy);
+        written = copy.created;
       }
-    } else if (!platform::WriteLine(copy.swap_number, line)) {
-      written = false;
+      platform::Rewind(databank);
     }
-    return true;
-  });
-  held.Trim();
-  copy.read = platform::Close(copy.databank_number) && copy.read;
-  if (scanning && copy.left_out && copy.read) {
-    // The line to leave out lies past what could be held: a second pass copies the whole
-    // databank, straight to a swap file.
-    return CopyToSwap(name, path, std::move(copy.swap_path), keep, SwapWrite::kAlways);
+    if (write == SwapWrite::kAlways || copy.left_out) {
+      copy.left_out = CopyKeptLines(databank, copy.swap_number, keep, written) || copy.left_out;
+    }
   }
+  copy.read = platform::Close(databank) && copy.read;
   written = platform::Close(copy.swap_number) && written;
   copy.complete = copy.read && written;
   return copy;

@@ -28,10 +28,9 @@ struct SwapCopy {
 // When the kept lines reach the swap file.
 enum class SwapWrite {
   kAlways,     // as they are read
-  kIfLeftOut,  // only once a line is left out: until then they are held in memory (up to
-               // 1 MiB; past that the databank is only looked through, and read a second
-               // time should a line be left out), and a copy that leaves nothing out writes
-               // nothing
+  kIfLeftOut,  // only once a line is left out: until then the databank is only looked
+               // through, and once one is, copied from its start; a copy that leaves
+               // nothing out writes nothing
 };
 
 // Creates the swap file exclusively under the next free number (allocating a name when
