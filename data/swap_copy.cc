@@ -1,5 +1,8 @@
 #include "data/swap_copy.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "data/databank.h"
 #include "platform/files.h"
 
@@ -24,15 +27,41 @@ void TakeSwap(std::string_view name, SwapCopy& copy) {
   }
 }
 
-// True when keep leaves out a line of the file open for reading under number, read from its
-// first line. Stops at that line; reads the file to its end when keep leaves out none.
-bool LeavesALineOut(int number, const Keep& keep) {
-  bool left_out = false;
-  platform::ForEachLine(number, [&](std::string_view line) {
-    left_out = !keep(line);
-    return !left_out;
-  });
-  return left_out;
+// Looks through the file open for reading under number from its first line for a line that
+// keep leaves out, and stops there; reads the file to its end when keep leaves out none.
+// Returns nullopt then, else how many bytes from the file's start stand as a copy would
+// write them: the lines before that one that already end in CR LF, up to the first that
+// does not.
+std::optional<std::uint64_t> FindLineToLeaveOut(int number, const Keep& keep) {
+  std::uint64_t as_they_stand = 0;
+  bool all_crlf = true;
+  bool found = false;
+  while (!found) {
+    std::optional<std::string_view> run = platform::ReadLineRun(number);
+    if (!run) return std::nullopt;
+    found = !platform::ForEachLineOfRun(*run, [&](std::string_view line, std::string_view bytes) {
+      if (!keep(line)) return false;
+      all_crlf = all_crlf && bytes.ends_with("\r\n");
+      if (all_crlf) as_they_stand += bytes.size();
+      return true;
+    });
+  }
+  return as_they_stand;
+}
+
+// Writes the next count bytes of the file open for reading under from to the file open for
+// writing under to, as they stand. A write that fails, or a file that ends first, sets
+// written to false.
+void CopyBytes(int from, int to, std::uint64_t count, bool& written) {
+  while (count > 0) {
+    std::optional<std::string_view> bytes = platform::ReadBytes(from, count);
+    if (!bytes) {
+      written = false;
+      return;
+    }
+    if (!platform::WriteBytes(to, *bytes)) written = false;
+    count -= bytes->size();
+  }
 }
 
 // Writes the lines that keep allows of the file open for reading under from, from where its
@@ -84,14 +113,18 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
     copy.read = true;
     // A copy that may leave nothing out first only looks for a line to leave out, as a query
     // reads: most such copies (a new key) find none and write nothing. Once one is found,
-    // the databank is copied from its start, which the system still holds in its cache.
-    copy.left_out = write == SwapWrite::kIfLeftOut && LeavesALineOut(databank, keep);
+    // the databank is copied from its start, which the system still holds in its cache; the
+    // bytes before that line that stand as they are to be written go without a second look.
+    std::optional<std::uint64_t> as_they_stand;
+    if (write == SwapWrite::kIfLeftOut) as_they_stand = FindLineToLeaveOut(databank, keep);
+    copy.left_out = as_they_stand.has_value();
     if (copy.left_out) {
       if (deferred) {
         TakeSwap(name, copy);
         written = copy.created;
       }
       platform::Rewind(databank);
+      CopyBytes(databank, copy.swap_number, *as_they_stand, written);
     }
     if (write == SwapWrite::kAlways || copy.left_out) {
       copy.left_out = CopyKeptLines(databank, copy.swap_number, keep, written) || copy.left_out;

@@ -321,6 +321,15 @@ std::optional<std::string_view> ReadLineRun(int number) {
   return run;
 }
 
+std::optional<std::string_view> ReadBytes(int number, std::size_t most) {
+  OpenFile* file = Find(number);
+  if (file == nullptr || !file->reader) return std::nullopt;
+  if (file->begin == file->end && !Refill(*file)) return std::nullopt;
+  std::string_view bytes(file->data.get() + file->begin, std::min(most, file->end - file->begin));
+  file->begin += bytes.size();
+  return bytes;
+}
+
 std::optional<std::string> ReadLine(int number) {
   std::optional<std::string_view> line = ReadLineView(number);
   if (!line) return std::nullopt;

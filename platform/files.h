@@ -66,6 +66,11 @@ std::optional<std::string_view> ReadLineView(int number);
 // until the next read, end test or close under number. ForEachLine splits it.
 std::optional<std::string_view> ReadLineRun(int number);
 
+// The next bytes under number as the file holds them, at most most of them, as one view into
+// the file's buffer (reading more when it holds none). nullopt as for ReadLine. Valid until
+// the next read, end test or close under number; lines read afterwards begin after them.
+std::optional<std::string_view> ReadBytes(int number, std::size_t most);
+
 // Hands visit each line of run (from ReadLineRun) as ReadLine would give it, together with
 // the bytes of run that the line takes up, its ending included, until visit returns false.
 // Returns whether every line was handed over.

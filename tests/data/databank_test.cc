@@ -299,6 +299,8 @@ TEST_F(DatabankTest, AChangeAnywhereInALargeDatabankCopiesEveryOtherLineOnce) {
       {"LF lines, a lone CR and a last line without ending",
        "a=1\n" + big + "k=1\nb=2\rc\nd=\r\r\nlast=3", "k", "2",
        "a=1\r\n" + big + "b=2\rc\r\nd=\r\r\nlast=3\r\nk=2\r\n"},
+      {"an LF line between CR LF lines before the key", big + "b=2\n" + half + "k=1\r\n", "k", "3",
+       big + "b=2\r\n" + half + "k=3\r\n"},
       {"a last line that ends in a lone CR", big + "k=1\r\nlast=3\r", "k", "2",
        big + "last=3\r\r\nk=2\r\n"},
       {"a line without = far in is dropped", big + "note\r\n" + half, "new", "1",

@@ -132,6 +132,35 @@ TEST_F(FilesTest, RewindReadsTheFileAgainFromItsFirstLine) {
   EXPECT_FALSE(Close(1));
 }
 
+// Bytes taken as they stand leave the lines after them to be read as usual, also where they
+// end within a line or past the first read chunk.
+TEST_F(FilesTest, BytesTakenAsTheyStandAreFollowedByTheRestOfTheFile) {
+  std::string first(70000, 'a');
+  box_.Write("c/b", first + "\r\nb\nc\r\n");
+  struct Case {
+    std::size_t taken;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {0, {first, "b", "c"}},
+      {5, {first.substr(5), "b", "c"}},
+      {70002, {"b", "c"}},
+      {70004, {"c"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Open(1, "C:\\b", OpenMode::kRead));
+    std::string taken;
+    while (taken.size() < c.taken) {
+      std::optional<std::string_view> bytes = ReadBytes(1, c.taken - taken.size());
+      ASSERT_TRUE(bytes.has_value()) << c.taken;
+      taken += *bytes;
+    }
+    EXPECT_EQ(taken, (first + "\r\nb\nc\r\n").substr(0, c.taken));
+    EXPECT_EQ(ReadAllOpen(1), c.lines) << c.taken;
+    EXPECT_EQ(ReadBytes(1, 10), std::nullopt) << "nothing past the end";
+    EXPECT_TRUE(Close(1));
+  }
+}
+
 // The table remembers the file found last: reading two files in turn, and a number that is
 // closed and opened again on another file, must each reach the right file.
 TEST_F(FilesTest, LineViewsFollowTheirOwnNumber) {
