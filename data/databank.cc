@@ -27,7 +27,8 @@ using platform::DecimalText;
 // Keeps the entries of every other key; drops the key's lines and lines without "=". wanted
 // is the key without the spaces at its ends.
 bool IsOtherEntry(std::string_view line, std::string_view wanted) {
-  return line.find('=') != std::string_view::npos && !IsLineOfKey(line, wanted);
+  std::size_t equals = line.find('=');
+  return equals != std::string_view::npos && !IsKeyPartOf(line, equals, wanted);
 }
 
 void TraceSetEntry(std::string_view name, std::string_view key, std::string_view value,

@@ -1,6 +1,5 @@
-// Reading a databank line by line from its first line, the one way every operation of the
-// unit reads one. Lines come as views into the reader's buffer, so a scan allocates nothing
-// per line.
+// Reading a databank line by line from its first line, as the unit's scans read one. Lines
+// come as views into the reader's buffer, so a scan allocates nothing per line.
 #ifndef DATA_DATABANK_LINES_H_
 #define DATA_DATABANK_LINES_H_
 

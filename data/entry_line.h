@@ -35,8 +35,11 @@ bool StorableValue(std::string_view value);
 // at its ends, so that a scan trims it once rather than once a line. Inline, and a line's
 // key part is trimmed only when it is longer than wanted and has a space at an end: a scan
 // calls this for every line.
-inline bool IsLineOfKey(std::string_view line, std::string_view wanted) {
-  std::size_t equals = line.find('=');
+inline bool IsLineOfKey(std::string_view line, std::string_view wanted);
+
+// IsLineOfKey for a line whose first "=" is at equals (npos when it holds none), for a scan
+// that has looked for it already.
+inline bool IsKeyPartOf(std::string_view line, std::size_t equals, std::string_view wanted) {
   if (equals == std::string_view::npos || equals < wanted.size()) return false;
   std::string_view key = line.substr(0, equals);
   if (key.size() > wanted.size()) {
@@ -44,6 +47,10 @@ inline bool IsLineOfKey(std::string_view line, std::string_view wanted) {
     key = platform::Trim(key);
   }
   return platform::EqualsIgnoreCase(key, wanted);
+}
+
+inline bool IsLineOfKey(std::string_view line, std::string_view wanted) {
+  return IsKeyPartOf(line, line.find('='), wanted);
 }
 
 }  // namespace Data

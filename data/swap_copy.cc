@@ -1,55 +1,18 @@
 #include "data/swap_copy.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "data/databank.h"
-#include "data/databank_lines.h"
 #include "platform/files.h"
 #include "platform/last_outcome.h"
 
 namespace Data {
 namespace {
 
-// A copy holds no more lines than this, so that memory does not grow with the databank.
-constexpr std::size_t kHeldKept = 1024 * 1024;
-
-// The lines a copy holds back, each with its CR LF. The buffer is kept from one call to the
-// next so that its memory comes from the allocator once rather than being faulted in anew
-// for every setting, and it is filled by plain copies: this runs for every line.
-class HeldLines {
- public:
-  void Clear() { size_ = 0; }
-  // Adds bytes of a line, and its CR LF when they end it.
-  void Add(std::string_view bytes, bool ends_line) {
-    std::size_t ending = ends_line ? 2 : 0;
-    std::size_t need = size_ + bytes.size() + ending;
-    if (need > buffer_.size()) buffer_.resize(std::max(need, 2 * buffer_.size()));
-    char* at = buffer_.data() + size_;
-    std::memcpy(at, bytes.data(), bytes.size());
-    if (ends_line) {
-      at[bytes.size()] = '\r';
-      at[bytes.size() + 1] = '\n';
-    }
-    size_ = need;
-  }
-  std::string_view Lines() const { return std::string_view(buffer_).substr(0, size_); }
-  bool Full() const { return size_ >= kHeldKept; }
-  // Lets a buffer that a very large databank made go back to the system.
-  void Trim() {
-    if (buffer_.size() > kHeldKept) std::string().swap(buffer_);
-    size_ = 0;
-  }
-
- private:
-  std::string buffer_;
-  std::size_t size_ = 0;
-};
-
-HeldLines& Held() {
-  static HeldLines held;
-  return held;
-}
+using Keep = std::function<bool(std::string_view line)>;
 
 // Creates the swap file exclusively under the lowest free number, allocating its name first
 // when it has none, and a new one while another program takes the allocated name.
@@ -67,75 +30,192 @@ void TakeSwap(std::string_view name, SwapCopy& copy) {
   }
 }
 
+// How a line that the reader's buffer cannot hold whole is judged: keep sees the line's
+// head, gathered from its pieces up to and including its first "=" (the whole line when it
+// holds none), and its verdict stands for the rest of the line.
+class LongLine {
+ public:
+  // Takes the next piece of the line; true once the verdict is known.
+  bool Judge(std::string_view piece, bool ends, const Keep& keep) {
+    if (verdict_) return true;
+    head_.append(piece);
+    if (ends || piece.find('=') != std::string_view::npos) verdict_ = keep(head_);
+    return verdict_.has_value();
+  }
+  bool kept() const { return verdict_.value_or(false); }
+  // The pieces gathered up to the verdict, that piece included, handed out once; empty
+  // after that.
+  std::string TakeHead() { return std::exchange(head_, std::string()); }
+  // After the line's last piece: ready for the next long line.
+  void End() {
+    head_.clear();
+    verdict_.reset();
+  }
+
+ private:
+  std::string head_;
+  std::optional<bool> verdict_;
+};
+
+// Hands the lines of the file open for reading under number, from where its reading stands,
+// on in memory that does not grow with a line's length: runs of lines that the reader's
+// buffer holds whole go to whole(run), with their endings, to be split by
+// platform::ForEachLineOfRun; a longer line goes to piece(piece, ends) in pieces, its ending
+// taken off, as platform::ForEachLinePiece gives them. Returns false as soon as whole or
+// piece does, true at the file's end.
+template <typename Whole, typename Piece>
+bool WalkLines(int number, Whole&& whole, Piece&& piece) {
+  bool in_long_line = false;
+  while (std::optional<platform::LineRun> run = platform::ReadBoundedRun(number)) {
+    std::string_view bytes = run->bytes;
+    if (run->goes_on) {
+      in_long_line = true;
+      if (!piece(bytes, false)) return false;
+      continue;
+    }
+    if (in_long_line) {
+      // The run begins with the long line's last piece.
+      in_long_line = false;
+      std::size_t lf = bytes.find('\n');
+      std::string_view last = bytes.substr(0, lf);
+      bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
+      if (lf != std::string_view::npos && last.ends_with('\r')) last.remove_suffix(1);
+      if (!piece(last, true)) return false;
+    }
+    if (!bytes.empty() && !whole(bytes)) return false;
+  }
+  // The file ended where a piece of a long line stopped: that ends the line.
+  return !in_long_line || piece(std::string_view(), true);
+}
+
+// Looks through the file open for reading under number from its first line for a line that
+// keep leaves out, and stops there; reads the file to its end when keep leaves out none.
+// Returns nullopt then, else how many bytes from the file's start stand as a copy would
+// write them: the lines before that one that already end in CR LF, up to the first that
+// does not, or the first that is longer than the reader's buffer.
+std::optional<std::uint64_t> FindLineToLeaveOut(int number, const Keep& keep) {
+  std::uint64_t as_they_stand = 0;
+  bool counting = true;
+  LongLine long_line;
+  bool read_through = WalkLines(
+      number,
+      [&](std::string_view run) {
+        return platform::ForEachLineOfRun(run, [&](std::string_view line, std::string_view bytes) {
+          if (!keep(line)) return false;
+          counting = counting && bytes.ends_with("\r\n");
+          if (counting) as_they_stand += bytes.size();
+          return true;
+        });
+      },
+      [&](std::string_view piece, bool ends) {
+        counting = false;
+        if (!long_line.Judge(piece, ends, keep)) return true;
+        if (!long_line.kept()) return false;
+        if (ends) long_line.End();
+        return true;
+      });
+  if (read_through) return std::nullopt;
+  return as_they_stand;
+}
+
+// Writes the next count bytes of the file open for reading under from to the file open for
+// writing under to, as they stand. A write that fails, or a file that ends first, sets
+// written to false.
+void CopyBytes(int from, int to, std::uint64_t count, bool& written) {
+  while (count > 0) {
+    std::optional<std::string_view> bytes = platform::ReadBytes(from, count);
+    if (!bytes) {
+      written = false;
+      return;
+    }
+    if (!platform::WriteBytes(to, *bytes)) written = false;
+    count -= bytes->size();
+  }
+}
+
+// Writes the lines that keep allows of the file open for reading under from, from where its
+// reading stands to its end, to the file open for writing under to, each as WriteLine would.
+// Lines that already end in CR LF go as they stand in the read buffer, a run of them in one
+// call rather than one call a line; a line longer than the buffer goes in pieces. Returns
+// whether a line was left out; a write that fails sets written to false.
+bool CopyKeptLines(int from, int to, const Keep& keep, bool& written) {
+  bool left_out = false;
+  auto write_bytes = [&](const char* begin, const char* end) {
+    std::string_view bytes(begin, static_cast<std::size_t>(end - begin));
+    if (!bytes.empty() && !platform::WriteBytes(to, bytes)) written = false;
+  };
+  LongLine long_line;
+  WalkLines(
+      from,
+      [&](std::string_view run) {
+        // The kept lines from here to the current line are not written yet.
+        const char* unwritten = run.data();
+        platform::ForEachLineOfRun(run, [&](std::string_view line, std::string_view bytes) {
+          bool kept = keep(line);
+          if (kept && bytes.ends_with("\r\n")) return true;
+          write_bytes(unwritten, bytes.data());
+          if (!kept) {
+            left_out = true;
+          } else if (!platform::WriteLine(to, line)) {
+            written = false;
+          }
+          unwritten = bytes.data() + bytes.size();
+          return true;
+        });
+        write_bytes(unwritten, run.data() + run.size());
+        return true;
+      },
+      [&](std::string_view piece, bool ends) {
+        if (!long_line.Judge(piece, ends, keep)) return true;
+        if (long_line.kept()) {
+          // The piece that brought the verdict goes with those gathered before it.
+          std::string head = long_line.TakeHead();
+          if (!platform::WriteLinePiece(to, head.empty() ? piece : head, ends)) written = false;
+        } else {
+          left_out = true;
+        }
+        if (ends) long_line.End();
+        return true;
+      });
+  return left_out;
+}
+
 }  // namespace
 
 SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
-                    const std::function<bool(std::string_view line)>& keep, SwapWrite write) {
+                    const Keep& keep, SwapWrite write) {
   SwapCopy copy;
   copy.swap_path = std::move(swap_path);
-  bool holding = write == SwapWrite::kIfLeftOut;
   // The trace shows the swap file's number ahead of the databank's, so with the trace on the
   // swap file is taken first whatever follows. With it off, a copy that may leave nothing
   // out takes no swap file until a line is left out.
-  bool deferred = holding && !DatabankTraceOn;
+  bool deferred = write == SwapWrite::kIfLeftOut && !DatabankTraceOn;
   if (!deferred) TakeSwap(name, copy);
-
   copy.databank_number = platform::FreeFile();
+  int databank = copy.databank_number;
   bool written = deferred || copy.created;
-  HeldLines& held = Held();
-  held.Clear();
-  // Puts the held lines in the swap file, taking it first where it was deferred; from then
-  // on lines go there as they are read.
-  auto stop_holding = [&] {
-    if (deferred) TakeSwap(name, copy);
-    if (!copy.created || !platform::WriteBytes(copy.swap_number, held.Lines())) written = false;
-    holding = false;
-  };
-  // Once more lines are kept than can be held, a deferred copy only looks on for a line to
-  // leave out: most such copies (a new key) leave none and end by appending, one read.
-  bool scanning = false;
-  // Whether the line being read is kept: the rest of a line follows its head's verdict.
-  bool keeping = false;
-  auto put = [&](std::string_view bytes, bool ends_line) {
-    if (!holding) {
-      if (!platform::WriteLinePiece(copy.swap_number, bytes, ends_line)) written = false;
-      return;
+  if (platform::Open(databank, path, platform::OpenMode::kRead)) {
+    copy.read = true;
+    // A copy that may leave nothing out first only looks for a line to leave out, as a query
+    // reads: most such copies (a new key) find none and write nothing. Once one is found,
+    // the databank is copied from its start, which the system still holds in its cache; the
+    // bytes before that line that stand as they are to be written go without a second look.
+    std::optional<std::uint64_t> as_they_stand;
+    if (write == SwapWrite::kIfLeftOut) as_they_stand = FindLineToLeaveOut(databank, keep);
+    copy.left_out = as_they_stand.has_value();
+    if (copy.left_out) {
+      if (deferred) {
+        TakeSwap(name, copy);
+        written = copy.created;
+      }
+      platform::Rewind(databank);
+      CopyBytes(databank, copy.swap_number, *as_they_stand, written);
     }
-    held.Add(bytes, ends_line);
-    if (held.Full() && deferred) {
-      scanning = true;
-      held.Clear();
-    } else if (held.Full()) {
-      stop_holding();
+    if (write == SwapWrite::kAlways || copy.left_out) {
+      copy.left_out = CopyKeptLines(databank, copy.swap_number, keep, written) || copy.left_out;
     }
-  };
-  auto head = [&](std::string_view line_head, bool ends_line) {
-    bool kept = keep(line_head);
-    keeping = kept && !scanning;
-    if (scanning) {
-      copy.left_out = !kept;
-      return kept;
-    }
-    if (kept) {
-      put(line_head, ends_line);
-    } else {
-      if (holding) stop_holding();
-      copy.left_out = true;
-    }
-    return true;
-  };
-  auto rest = [&](std::string_view piece, bool ends_line) {
-    if (keeping && !scanning) put(piece, ends_line);
-    return true;
-  };
-  copy.read = VisitLineHeads(copy.databank_number, path, head, rest);
-  held.Trim();
-  copy.read = platform::Close(copy.databank_number) && copy.read;
-  if (scanning && copy.left_out && copy.read) {
-    // The line to leave out lies past what could be held: a second pass copies the whole
-    // databank, straight to a swap file.
-    return CopyToSwap(name, path, std::move(copy.swap_path), keep, SwapWrite::kAlways);
   }
+  copy.read = platform::Close(databank) && copy.read;
   written = platform::Close(copy.swap_number) && written;
   copy.complete = copy.read && written;
   return copy;

@@ -28,10 +28,9 @@ struct SwapCopy {
 // When the kept lines reach the swap file.
 enum class SwapWrite {
   kAlways,     // as they are read
-  kIfLeftOut,  // only once a line is left out: until then they are held in memory (up to
-               // 1 MiB; past that the databank is only looked through, and read a second
-               // time should a line be left out), and a copy that leaves nothing out writes
-               // nothing
+  kIfLeftOut,  // only once a line is left out: until then the databank is only looked
+               // through, and once one is, copied from its start; a copy that leaves
+               // nothing out writes nothing
 };
 
 // Creates the swap file exclusively under the next free number (allocating a name when
@@ -41,20 +40,20 @@ enum class SwapWrite {
 // read to its end even when the swap file could not be created, so that left_out tells
 // whether any line would be dropped. With kIfLeftOut and the trace off, nobody sees the file
 // numbers, so the swap file is taken only once a line is left out: a copy that leaves
-// nothing out then allocates and creates no swap file at all. keep judges a line by its key
-// and sees the line's head (VisitLineHeads): the line up to its first "=" and maybe more,
-// the whole line when it holds none. The rest of a line is copied in pieces, so memory does
-// not grow with a long value.
+// nothing out then allocates and creates no swap file at all. keep judges a line by its key:
+// it sees the whole line, or of a line longer than the reader's buffer (64 KiB) its head, up
+// to its first "=" and maybe more (the whole line when it holds none). The rest of such a
+// line is copied in pieces, so memory does not grow with a long value.
 SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
                     const std::function<bool(std::string_view line)>& keep,
                     SwapWrite write = SwapWrite::kAlways);
 
 // Rewrites the databank that name denotes without the lines for which keep (as CopyToSwap
-// calls it) is false. A swap
-// name is allocated in any case; when a databank exists, its kept lines are copied to the
-// swap file, which then takes the databank's place (CommitSwap). Returns the copy: its file
-// numbers stay 0 when no databank exists. Records the outcome (platform/last_outcome.h):
-// done when lines were dropped, nothing found when no line was to be dropped.
+// calls it) is false. A swap name is allocated in any case; when a databank exists, its kept
+// lines are copied to the swap file, which then takes the databank's place (CommitSwap). Returns
+// the copy: its file numbers stay 0 when no databank exists. Records the outcome
+// (platform/last_outcome.h): done when lines were dropped, nothing found when no line was to be
+// dropped.
 SwapCopy RewriteDatabank(std::string_view name,
                          const std::function<bool(std::string_view line)>& keep);
 

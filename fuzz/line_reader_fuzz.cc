@@ -28,6 +28,11 @@ class ShortReads : public platform::ReadableFile {
     return count;
   }
 
+  bool Rewind() override {
+    offset_ = 0;
+    return true;
+  }
+
  private:
   std::string bytes_;
   std::vector<std::size_t> sizes_;

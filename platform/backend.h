@@ -88,6 +88,8 @@ class ReadableFile {
   virtual ~ReadableFile() = default;
   // Reads up to n bytes into buf. Returns the count read, 0 at the end, nullopt on an error.
   virtual std::optional<std::size_t> Read(char* buf, std::size_t n) = 0;
+  // Makes the next Read start at the file's first byte. Returns false on an error.
+  virtual bool Rewind() = 0;
 };
 
 class WritableFile {

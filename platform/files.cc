@@ -371,10 +371,28 @@ std::optional<LineRun> ReadBoundedRun(int number) {
   return LineRun{run, true};
 }
 
+std::optional<std::string_view> ReadBytes(int number, std::size_t most) {
+  OpenFile* file = Find(number);
+  if (file == nullptr || !file->reader) return std::nullopt;
+  if (file->begin == file->end && !Refill(*file)) return std::nullopt;
+  std::string_view bytes(file->data.get() + file->begin, std::min(most, file->end - file->begin));
+  file->begin += bytes.size();
+  return bytes;
+}
+
 std::optional<std::string> ReadLine(int number) {
   std::optional<std::string_view> line = ReadLineView(number);
   if (!line) return std::nullopt;
   return std::string(*line);
+}
+
+bool Rewind(int number) {
+  OpenFile* file = Find(number);
+  if (file == nullptr || !file->reader) return false;
+  file->begin = file->end = 0;
+  file->reached_end = false;
+  if (!file->reader->Rewind()) file->failed = true;
+  return !file->failed;
 }
 
 bool WriteBytes(int number, std::string_view bytes) { return Put(number, bytes, {}); }

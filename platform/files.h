@@ -69,25 +69,41 @@ std::optional<std::string_view> ReadLineView(int number);
 // until the next read, end test or close under number. ForEachLine splits it.
 std::optional<std::string_view> ReadLineRun(int number);
 
+// The next bytes under number as the file holds them, at most most of them, as one view into
+// the file's buffer (reading more when it holds none). nullopt as for ReadLine. Valid until
+// the next read, end test or close under number; lines read afterwards begin after them.
+std::optional<std::string_view> ReadBytes(int number, std::size_t most);
+
+// Hands visit each line of run (from ReadLineRun) as ReadLine would give it, together with
+// the bytes of run that the line takes up, its ending included, until visit returns false.
+// Returns whether every line was handed over.
+template <typename Visit>
+bool ForEachLineOfRun(std::string_view run, Visit&& visit) {
+  while (!run.empty()) {
+    std::size_t lf = run.find('\n');
+    std::string_view line = run.substr(0, lf);
+    std::string_view bytes = run;
+    if (lf == std::string_view::npos) {
+      run = {};  // the last line, which no LF closes, keeps a CR at its end
+    } else {
+      bytes = run.substr(0, lf + 1);
+      run.remove_prefix(lf + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    if (!visit(line, bytes)) return false;
+  }
+  return true;
+}
+
 // Hands visit the lines under number as ReadLine would give them, as views valid only during
 // the call, until visit returns false or no line is left. A scan by this allocates nothing
 // and calls into the file table once per run of lines rather than once per line. Stopping
 // early consumes the rest of the current run.
 template <typename Visit>
 void ForEachLine(int number, Visit&& visit) {
+  auto visit_line = [&visit](std::string_view line, std::string_view) { return visit(line); };
   while (std::optional<std::string_view> run = ReadLineRun(number)) {
-    std::string_view rest = *run;
-    while (!rest.empty()) {
-      std::size_t lf = rest.find('\n');
-      std::string_view line = rest.substr(0, lf);
-      if (lf == std::string_view::npos) {
-        rest = {};  // the last line, which no LF closes, keeps a CR at its end
-      } else {
-        rest.remove_prefix(lf + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      }
-      if (!visit(line)) return;
-    }
+    if (!ForEachLineOfRun(*run, visit_line)) return;
   }
 }
 
@@ -131,6 +147,12 @@ void ForEachLinePiece(int number, Visit&& visit) {
   // The file ended just where a run that went on stopped: that ends its line.
   if (open) visit(std::string_view(), true);
 }
+
+// Makes the file open for reading under number read again from its first byte, dropping
+// what was read of it and not yet taken. A rewind that fails counts as a failed read.
+// Returns false after any failed read under number, or when no file is open for reading
+// under it.
+bool Rewind(int number);
 
 // Writes text and CR LF to the file open for writing under number. What is written under
 // one number reaches the file in one write when it is closed, unless it outgrows the

@@ -51,6 +51,8 @@ class PosixReadableFile : public ReadableFile {
     }
   }
 
+  bool Rewind() override { return ::lseek(fd_, 0, SEEK_SET) == 0; }
+
  private:
   int fd_;
 };

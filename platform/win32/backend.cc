@@ -71,6 +71,11 @@ class Win32ReadableFile : public ReadableFile {
     return static_cast<std::size_t>(got);
   }
 
+  bool Rewind() override {
+    LARGE_INTEGER start{};
+    return ::SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) != 0;
+  }
+
  private:
   HANDLE handle_;
 };

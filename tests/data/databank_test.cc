@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -257,27 +258,78 @@ TEST_F(DatabankTest, AppendingANewKeyWritesOnlyItsLine) {
   EXPECT_EQ(Bank(), LongRun() + "new=1\r\n");
 }
 
-// A databank larger than a copy holds in memory: a new key is still only appended, with no
-// swap file written, and a key past what was held is replaced in a second pass.
-TEST_F(DatabankTest, ADatabankPastWhatACopyHoldsIsChangedInConstantMemory) {
+// "" when the databank holds want, else where it first differs and a few bytes of each
+// there: a short message, quickly made, for contents of a megabyte.
+std::string Mismatch(const std::optional<std::string>& got, const std::string& want) {
+  if (!got) return "no databank";
+  if (*got == want) return "";
+  std::size_t at =
+      std::mismatch(got->begin(), got->end(), want.begin(), want.end()).first - got->begin();
+  return "at byte " + std::to_string(at) + ": \"" + got->substr(at, 40) + "\" for \"" +
+         want.substr(at, 40) + "\"";
+}
+
+// A databank of many read chunks (and more than a megabyte): a new key is only appended,
+// with no swap file made; a change first looks for a line to leave out and then copies the
+// databank from its start, wherever that line lies, with the trace on (the swap file taken
+// first) as with it off. Lines that do not end in CR LF as read are written with it.
+TEST_F(DatabankTest, AChangeAnywhereInALargeDatabankCopiesEveryOtherLineOnce) {
   std::string big;
   for (int i = 0; i < 40000; ++i)
     big += "entry" + std::to_string(i) + "=a value of some length\r\n";
   ASSERT_GT(big.size(), 1024u * 1024u);
-  Given(big + "last=1\r\n");
-  {
-    sandbox::FaultyBackend counter(&sandbox_.backend());
-    SetEntry(kBank, "new", "1");
-    EXPECT_EQ(counter.Count(sandbox::Call::kOpenWrite), 1) << "the append, and no swap file";
+  const std::string half = big.substr(0, big.find('\n', big.size() / 2) + 1);
+  struct Case {
+    const char* name;
+    std::string before;
+    const char* key;
+    const char* value;
+    std::string after;
+    bool appended = false;
+  } cases[] = {
+      {"new key", big + "last=1\r\n", "new", "1", big + "last=1\r\nnew=1\r\n", true},
+      {"new key after a last line without ending", big + "last=1", "new", "1",
+       big + "last=1\r\nnew=1\r\n", true},
+      {"the first line", "k=1\r\n" + big, "k", "2", big + "k=2\r\n"},
+      {"the last line", big + "k=1\r\n", "K", "2", big + "K=2\r\n"},
+      {"lines of the key at the start, the middle and the end",
+       "k=1\r\n" + half + " k =2\r\n" + half + "K=3\r\n", "k", "4", half + half + "k=4\r\n"},
+      {"an empty value removes every line of the key", half + "k=1\r\n" + half + "k=2\r\n", "k", "",
+       half + half},
+      {"LF lines, a lone CR and a last line without ending",
+       "a=1\n" + big + "k=1\nb=2\rc\nd=\r\r\nlast=3", "k", "2",
+       "a=1\r\n" + big + "b=2\rc\r\nd=\r\r\nlast=3\r\nk=2\r\n"},
+      {"an LF line between CR LF lines before the key", big + "b=2\n" + half + "k=1\r\n", "k", "3",
+       big + "b=2\r\n" + half + "k=3\r\n"},
+      {"a last line that ends in a lone CR", big + "k=1\r\nlast=3\r", "k", "2",
+       big + "last=3\r\r\nk=2\r\n"},
+      {"a line without = far in is dropped", big + "note\r\n" + half, "new", "1",
+       big + half + "new=1\r\n"},
+  };
+  for (bool trace : {false, true}) {
+    for (const Case& c : cases) {
+      std::string trial = std::string(c.name) + (trace ? ", trace on" : ", trace off");
+      DatabankTraceOn = trace;
+      Given(c.before);
+      std::uint64_t original = Identity();
+      {
+        sandbox::FaultyBackend counter(&sandbox_.backend());
+        SetEntry(kBank, c.key, c.value);
+        if (c.appended && !trace) {
+          EXPECT_EQ(counter.Count(sandbox::Call::kOpenWrite), 1) << trial << ": a swap file";
+        }
+      }
+      EXPECT_EQ(Mismatch(Bank(), c.after), "") << trial;
+      EXPECT_EQ(Identity() == original, c.appended) << trial;
+      EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
+          << trial << ": swap left";
+    }
   }
-  EXPECT_EQ(Bank(), big + "last=1\r\nnew=1\r\n");
-  SetEntry(kBank, "last", "2");
-  EXPECT_EQ(Bank(), big + "new=1\r\nlast=2\r\n");
-  SetEntry(kBank, "entry0", "first");
-  EXPECT_EQ(Bank(), big.substr(big.find('\n') + 1) + "new=1\r\nlast=2\r\nentry0=first\r\n");
-  RemoveEntry(kBank, "new");
-  EXPECT_EQ(Bank(), big.substr(big.find('\n') + 1) + "last=2\r\nentry0=first\r\n");
-  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap left";
+  DatabankTraceOn = false;
+  Given("a=1\n" + big + "note\r\nk=1\r\nlast=2");
+  RemoveEntry(kBank, "k");
+  EXPECT_EQ(Mismatch(Bank(), "a=1\r\n" + big + "note\r\nlast=2\r\n"), "")
+      << "RemoveEntry keeps the note";
 }
 
 // Lines longer than the reader's buffer, and a value longer than a copy holds: a long value
@@ -306,6 +358,25 @@ TEST_F(DatabankTest, LinesLongerThanTheReadBufferAreQueriedAndCopiedWhole) {
   SetEntry(kBank, "long", "short");
   EXPECT_EQ(Bank(), "last=2\r\nlong=short\r\n");
   EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap left";
+}
+
+// A kept line longer than the read buffer goes to the copy whole and with CR LF, whatever
+// ended it in the databank, and the lines after it are copied as they were.
+TEST_F(DatabankTest, ALongLineIsCopiedWholeWithCrLfWhateverEndedIt) {
+  const std::string long_line = "long=" + std::string(200000, 'v');
+  const struct {
+    std::string given, key, expected;
+  } cases[] = {
+      {"a=1\r\n" + long_line + "\nb=2\r\n", "b", "a=1\r\n" + long_line + "\r\nb=3\r\n"},
+      {"a=1\r\n" + long_line + "\r\nb=2\r\n", "a", long_line + "\r\nb=2\r\na=3\r\n"},
+      {"a=1\r\n" + long_line, "a", long_line + "\r\na=3\r\n"},
+      {"a=1\n" + long_line + "\nc=1\nb=2\n", "b", "a=1\r\n" + long_line + "\r\nc=1\r\nb=3\r\n"},
+  };
+  for (const auto& c : cases) {
+    Given(c.given);
+    SetEntry(kBank, c.key, "3");
+    EXPECT_TRUE(Bank() == c.expected) << "setting " << c.key << " after a long line";
+  }
 }
 
 // Another program reads the databank while a change replaces it, through the C library,

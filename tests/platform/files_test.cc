@@ -52,14 +52,20 @@ class FilesTest : public ::testing::Test {
   static constexpr std::size_t kBuffer = 64 * 1024;
 
   std::vector<std::string> ReadAllByRuns(std::string_view path) {
-    std::vector<std::string> lines;
     int number = FreeFile();
     EXPECT_TRUE(Open(number, path, OpenMode::kRead));
+    std::vector<std::string> lines = ReadAllOpen(number);
+    EXPECT_TRUE(Close(number));
+    return lines;
+  }
+
+  // The lines left to read under number, by ForEachLine.
+  static std::vector<std::string> ReadAllOpen(int number) {
+    std::vector<std::string> lines;
     ForEachLine(number, [&](std::string_view line) {
       lines.emplace_back(line);
       return true;
     });
-    EXPECT_TRUE(Close(number));
     return lines;
   }
 
@@ -112,6 +118,69 @@ TEST_F(FilesTest, CrLfSplitAcrossTwoReadChunksEndsTheLine) {
   std::string first(64 * 1024 - 1, 'a');  // its CR is the last byte of the first chunk
   box_.Write("c/split", first + "\r\nb\r\n");
   EXPECT_EQ(ReadAll("C:\\split"), (std::vector<std::string>{first, "b"}));
+}
+
+// A rewind reads the file again from its first line wherever reading stood: nothing read
+// yet, within the first read chunk, past it, or at the end. A rewind that fails is a failed
+// read.
+TEST_F(FilesTest, RewindReadsTheFileAgainFromItsFirstLine) {
+  std::vector<std::string> lines;
+  std::string bytes;
+  for (int i = 0; i < 10000; ++i) {
+    lines.push_back("line " + std::to_string(i));
+    bytes += lines.back() + "\r\n";
+  }
+  lines.push_back("last");
+  box_.Write("c/r", bytes + "last");
+  for (std::size_t read_before :
+       {std::size_t{0}, std::size_t{1}, std::size_t{8000}, lines.size()}) {
+    ASSERT_TRUE(Open(1, "C:\\r", OpenMode::kRead));
+    for (std::size_t i = 0; i < read_before; ++i) ReadLineView(1);
+    EXPECT_TRUE(Rewind(1)) << read_before;
+    EXPECT_EQ(ReadAllOpen(1), lines) << read_before;
+    EXPECT_TRUE(Close(1)) << read_before;
+  }
+  ASSERT_TRUE(Open(1, "C:\\w", OpenMode::kWrite));
+  EXPECT_FALSE(Rewind(1)) << "a file open for writing";
+  EXPECT_TRUE(Close(1));
+  EXPECT_FALSE(Rewind(1)) << "no file";
+
+  sandbox::FaultyBackend faults(&box_.backend());
+  faults.Fail(sandbox::Call::kRead, 2);
+  ASSERT_TRUE(Open(1, "C:\\r", OpenMode::kRead));
+  EXPECT_EQ(ReadLineView(1), "line 0");
+  EXPECT_FALSE(Rewind(1));
+  EXPECT_TRUE(AtEnd(1));
+  EXPECT_FALSE(Close(1));
+}
+
+// Bytes taken as they stand leave the lines after them to be read as usual, also where they
+// end within a line or past the first read chunk.
+TEST_F(FilesTest, BytesTakenAsTheyStandAreFollowedByTheRestOfTheFile) {
+  std::string first(70000, 'a');
+  box_.Write("c/b", first + "\r\nb\nc\r\n");
+  struct Case {
+    std::size_t taken;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {0, {first, "b", "c"}},
+      {5, {first.substr(5), "b", "c"}},
+      {70002, {"b", "c"}},
+      {70004, {"c"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Open(1, "C:\\b", OpenMode::kRead));
+    std::string taken;
+    while (taken.size() < c.taken) {
+      std::optional<std::string_view> bytes = ReadBytes(1, c.taken - taken.size());
+      ASSERT_TRUE(bytes.has_value()) << c.taken;
+      taken += *bytes;
+    }
+    EXPECT_EQ(taken, (first + "\r\nb\nc\r\n").substr(0, c.taken));
+    EXPECT_EQ(ReadAllOpen(1), c.lines) << c.taken;
+    EXPECT_EQ(ReadBytes(1, 10), std::nullopt) << "nothing past the end";
+    EXPECT_TRUE(Close(1));
+  }
 }
 
 // The table remembers the file found last: reading two files in turn, and a number that is

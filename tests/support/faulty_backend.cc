@@ -11,6 +11,7 @@ class FaultyReadable : public platform::ReadableFile {
     if (owner_->Strike(Call::kRead)) return std::nullopt;
     return file_->Read(buf, n);
   }
+  bool Rewind() override { return !owner_->Strike(Call::kRead) && file_->Rewind(); }
 
  private:
   FaultyBackend* owner_;

@@ -16,7 +16,7 @@ namespace sandbox {
 enum class Call {
   kOpenRead,
   kOpenWrite,
-  kRead,
+  kRead,  // a Rewind of a file being read is counted and failed as one too
   kAppend,
   kClose,
   kStat,
