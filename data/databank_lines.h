@@ -10,17 +10,6 @@
 
 namespace Data {
 
-// Opens the file at path for reading under number and hands visit its lines from the first,
-// until visit returns false or the file ends (a read that fails ends it too). A line is
-// valid only during its call. Returns whether the file could be opened; the caller closes
-// number in any case.
-template <typename Visit>
-bool VisitLines(int number, std::string_view path, Visit&& visit) {
-  if (!platform::Open(number, path, platform::OpenMode::kRead)) return false;
-  platform::ForEachLine(number, visit);
-  return true;
-}
-
 // Hands the lines under number to head and rest, for operations that look at a line's key
 // alone, in memory that does not grow with a long value: head(head, ends_line) gets each
 // line's head, which holds the line up to and including its first "=" (the whole line when
@@ -50,11 +39,46 @@ void ForEachLineHead(int number, Head&& head, Rest&& rest) {
   });
 }
 
-// VisitLines through ForEachLineHead.
+// ForEachLineHead for scans that judge a line by its key and read its value, if at all, in
+// pieces: begin(head, equals) gets each line's head and where its first "=" stands in it
+// (npos for a line without one, whose head is the whole line) and returns whether to follow
+// the line. Of a line followed, value(piece) gets the value after the "=" in pieces, spaces
+// included (none for a line without "="), and end() comes after the last; end returning
+// false ends the scan. The rest of a line not followed is skipped in pieces, never held.
+template <typename Begin, typename Value, typename End>
+void ForEachEntryValue(int number, Begin&& begin, Value&& value, End&& end) {
+  bool following = false;
+  ForEachLineHead(
+      number,
+      [&](std::string_view head, bool ends_line) {
+        std::size_t equals = head.find('=');
+        following = begin(head, equals);
+        if (!following) return true;
+        if (equals != std::string_view::npos) value(head.substr(equals + 1));
+        return !ends_line || end();
+      },
+      [&](std::string_view piece, bool ends_line) {
+        if (!following) return true;
+        value(piece);
+        return !ends_line || end();
+      });
+}
+
+// Opens the file at path for reading under number and hands its lines to head and rest
+// through ForEachLineHead. Returns whether the file could be opened; the caller closes number
+// in any case.
 template <typename Head, typename Rest>
 bool VisitLineHeads(int number, std::string_view path, Head&& head, Rest&& rest) {
   if (!platform::Open(number, path, platform::OpenMode::kRead)) return false;
   ForEachLineHead(number, head, rest);
+  return true;
+}
+
+// VisitLineHeads through ForEachEntryValue.
+template <typename Begin, typename Value, typename End>
+bool VisitEntryValues(int number, std::string_view path, Begin&& begin, Value&& value, End&& end) {
+  if (!platform::Open(number, path, platform::OpenMode::kRead)) return false;
+  ForEachEntryValue(number, begin, value, end);
   return true;
 }
 

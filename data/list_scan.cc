@@ -5,7 +5,9 @@
 #include "data/databank.h"
 #include "data/databank_lines.h"
 #include "data/databank_trace.h"
+#include "data/piece_match.h"
 #include "platform/files.h"
+#include "platform/pieces.h"
 #include "platform/text.h"
 
 namespace Data {
@@ -53,11 +55,6 @@ std::optional<std::int32_t> ElementIndex(std::string_view key, std::string_view 
   return IndexAfter(key, ElementPrefix(list_key));
 }
 
-bool HoldsSerialValue(const EntryLine& entry, std::string_view part, std::string_view wanted) {
-  return platform::EqualsIgnoreCase(entry.value, wanted) &&
-         platform::Contains(entry.key, part, true);
-}
-
 ListScan ScanList(std::string_view name, std::string_view list_key,
                   const std::string_view* find_value) {
   ListScan scan;
@@ -75,23 +72,45 @@ ListScan ScanList(std::string_view name, std::string_view list_key,
   std::string_view wanted = find_value ? platform::Trim(*find_value) : std::string_view();
   scan.number = platform::FreeFile();
   std::string_view prefix = ElementPrefix(list_key);
-  bool opened = VisitLines(scan.number, path, [&](std::string_view line) {
-    std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-      scan.lacks_equals = true;
-      return true;
-    }
-    std::string_view key = TrimFast(line.substr(0, equals));
-    std::optional<std::int32_t> index = IndexAfter(key, prefix);
-    if (!index && !find_value) return true;
-    EntryLine entry{key, TrimFast(line.substr(equals + 1))};
-    if (index) {
-      elements.push_back({*index, {scan.values.size(), entry.value.size(), true}});
-      scan.values.append(entry.value);
-    }
-    if (find_value && HoldsSerialValue(entry, part, wanted)) scan.found = entry.key;
-    return true;
-  });
+  // Of the line at hand: its element index, its key while its value may be the one to find,
+  // and what is done with its value's pieces. An element's value is kept however long it
+  // is, for the scan returns it; any other line's value is only compared as it passes.
+  std::optional<std::int32_t> line_index;
+  std::string key;
+  std::optional<platform::TrimmedPieces> kept;
+  std::optional<TrimmedEquals> compared;
+  bool opened = VisitEntryValues(
+      scan.number, path,
+      [&](std::string_view head, std::size_t equals) {
+        if (equals == std::string_view::npos) {
+          scan.lacks_equals = true;
+          return false;
+        }
+        std::string_view line_key = TrimFast(head.substr(0, equals));
+        line_index = IndexAfter(line_key, prefix);
+        bool holds_part = find_value && platform::Contains(line_key, part, true);
+        if (!line_index && !holds_part) return false;
+        if (line_index) {
+          elements.push_back({*line_index, {scan.values.size(), 0, true}});
+          kept.emplace(platform::AppendTo(&scan.values));
+        }
+        if (holds_part) {
+          key.assign(line_key);
+          compared.emplace(wanted);
+        }
+        return true;
+      },
+      [&](std::string_view piece) {
+        if (line_index) kept->Add(piece);
+        if (compared) compared->Add(piece);
+      },
+      [&] {
+        if (line_index) elements.back().value.size = scan.values.size() - elements.back().value.at;
+        if (compared && compared->matched()) scan.found = key;
+        kept.reset();
+        compared.reset();
+        return true;
+      });
   scan.complete = platform::Close(scan.number) && opened;
 
   // A walk reaches index i only past i - 1 elements, so no further than one past the

@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "data/entry_line.h"
-
 namespace Data {
 
 // The key of element index of the list: list_key exactly as passed, then index in decimal.
@@ -23,10 +21,6 @@ std::string ElementKey(std::string_view list_key, std::int32_t index);
 // (list_key without its leading spaces, compared case-blind; i in decimal without sign or
 // leading zero, at least 1). nullopt for any other key.
 std::optional<std::int32_t> ElementIndex(std::string_view key, std::string_view list_key);
-
-// True when FindSerial would take the entry: its value equals wanted and its key contains
-// part, case-blind; part and wanted are the list key and the value without their end spaces.
-bool HoldsSerialValue(const EntryLine& entry, std::string_view part, std::string_view wanted);
 
 struct ListScan {
   // Whether any probe reads the databank: it exists and is not empty, as Query checks.
@@ -38,7 +32,10 @@ struct ListScan {
   // Some line holds no "=".
   bool lacks_equals = false;
   // firsts[i]: where the value of the first line of element i lies in values, for every i
-  // that a walk can reach (no more than the number of element lines plus one).
+  // that a walk can reach (no more than the number of element lines plus one). The values
+  // of the list's own elements are held, however long: they are what the scan gives. Any
+  // other line is judged by its key and, for find_value, compared in pieces as it passes,
+  // so that a long line of another key costs no memory.
   struct Value {
     std::size_t at = 0;
     std::size_t size = 0;

@@ -6,37 +6,64 @@
 #include "data/databank.h"
 #include "data/databank_lines.h"
 #include "data/databank_trace.h"
-#include "data/entry_line.h"
 #include "data/list_scan.h"
+#include "data/piece_match.h"
 #include "platform/files.h"
+#include "platform/pieces.h"
 #include "platform/text.h"
 
 namespace Data {
 namespace {
 
 // When a plain file is at path, opens it for reading under the lowest free number and hands
-// visit its lines from the first, until visit returns false or the file ends. The file stays
-// open for the caller to close. Returns the number, 0 when no databank exists.
-template <typename Visit>
-int ReadDatabank(const std::string& path, Visit&& visit) {
+// its lines from the first to begin, value and end as ForEachEntryValue does, until end
+// returns false or the file ends. The file stays open for the caller to close. Returns the
+// number, 0 when no databank exists.
+template <typename Begin, typename Value, typename End>
+int ReadDatabank(const std::string& path, Begin&& begin, Value&& value, End&& end) {
   if (!platform::FileExists(path)) return 0;
   int number = platform::FreeFile();
-  VisitLines(number, path, visit);
+  VisitEntryValues(number, path, begin, value, end);
   return number;
+}
+
+// The key of the last line whose key passes key_fits and whose value, in pieces, then
+// satisfies a Match built from match_with (Add(piece), matched()). Only the key at hand is
+// held: values are matched as they pass.
+template <typename Match, typename KeyFits>
+std::string FindLastKey(std::string_view name, std::string_view match_with, KeyFits&& key_fits,
+                        int& number) {
+  std::string result;
+  std::string key;
+  std::optional<Match> match;
+  number = ReadDatabank(
+      DatabankPath(name),
+      [&](std::string_view head, std::size_t equals) {
+        // A line without "=" may hold the text, but it has no key to give.
+        if (equals == std::string_view::npos) return false;
+        std::string_view line_key = platform::Trim(head.substr(0, equals));
+        if (!key_fits(line_key)) return false;
+        key.assign(line_key);
+        match.emplace(match_with);
+        return true;
+      },
+      [&](std::string_view piece) { match->Add(piece); },
+      [&] {
+        if (match->matched()) result = key;
+        return true;
+      });
+  platform::Close(number);
+  return result;
 }
 
 }  // namespace
 
 std::string FindSerial(std::string_view name, std::string_view list_key, std::string_view value) {
   std::string_view part = platform::Trim(list_key);
-  std::string_view wanted = platform::Trim(value);
-  std::string result;
-  int number = ReadDatabank(DatabankPath(name), [&](std::string_view line) {
-    std::optional<EntryLine> entry = SplitEntry(line);
-    if (entry && HoldsSerialValue(*entry, part, wanted)) result = entry->key;
-    return true;
-  });
-  platform::Close(number);
+  int number = 0;
+  std::string result = FindLastKey<TrimmedEquals>(
+      name, platform::Trim(value),
+      [part](std::string_view key) { return platform::Contains(key, part, true); }, number);
   if (DatabankTraceOn) TraceFindSerial(name, number, result);
   return result;
 }
@@ -49,15 +76,11 @@ std::int32_t FindSerialIndex(std::string_view name, std::string_view list_key,
 }
 
 std::string FindEntry(std::string_view name, std::string_view text) {
-  std::string_view part = platform::Trim(text);
-  std::string result;
-  int number = ReadDatabank(DatabankPath(name), [&](std::string_view line) {
-    std::optional<EntryLine> entry = SplitEntry(line);
-    // A line without "=" may hold the text, but it has no key to give.
-    if (entry && platform::Contains(entry->value, part, true)) result = entry->key;
-    return true;
-  });
-  platform::Close(number);
+  int number = 0;
+  // The text is trimmed, so it is held by a value exactly when it is held by the value
+  // with its spaces at its ends.
+  std::string result = FindLastKey<PieceSearch>(
+      name, platform::Trim(text), [](std::string_view) { return true; }, number);
   if (DatabankTraceOn) {
     WriteDatabankTrace(DatabankSerial(name, number) + " FindEntry [" + std::string(text) +
                        "] ==>> [" + result + "]");
@@ -69,18 +92,23 @@ KeyValue QueryByLineNumber(std::string_view name, std::int32_t n) {
   KeyValue record;
   std::int64_t count = 0;
   bool reached = false;
-  int number = ReadDatabank(DatabankPath(name), [&](std::string_view line) {
-    std::optional<EntryLine> entry = SplitEntry(line);
-    if (entry) {
-      record.Key = entry->key;
-      record.Value = entry->value;
-    } else {
-      // No key can be split off, so Key keeps what the line before gave.
-      record.Value = platform::Trim(line);
-    }
-    reached = ++count == n;
-    return !reached;
-  });
+  // Of the lines before line n only the key is kept; line n's value is the result, so it is
+  // held however long it is.
+  std::optional<platform::TrimmedPieces> value;
+  int number = ReadDatabank(
+      DatabankPath(name),
+      [&](std::string_view head, std::size_t equals) {
+        reached = ++count == n;
+        if (equals == std::string_view::npos) {
+          // No key can be split off, so Key keeps what the line before gave.
+          if (reached) record.Value = platform::Trim(head);
+          return reached;
+        }
+        record.Key = platform::Trim(head.substr(0, equals));
+        if (reached) value.emplace(platform::AppendTo(&record.Value));
+        return reached;
+      },
+      [&](std::string_view piece) { value->Add(piece); }, [] { return false; });
   if (!reached) record = KeyValue();
   if (DatabankTraceOn) {
     WriteDatabankTrace(DatabankSerial(name, number) + " QueryByLineNumber [" +
