@@ -4,6 +4,7 @@
 // memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -158,6 +159,74 @@ TEST_F(ConstantMemoryTest, DatabankCommandsOnAHundredMegabyteValue) {
   for (const Step& step : steps) {
     sandbox::KytRun run = Limited(step.args);
     EXPECT_EQ(run.status, 0) << step.name << ": " << run.err;
+    EXPECT_EQ(Differs(box_.Host("out"), step.out), "") << step.name;
+    EXPECT_EQ(Differs(bank, step.bank), "") << step.name;
+  }
+  EXPECT_EQ(box_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap file left";
+}
+
+TEST_F(ConstantMemoryTest, SerialListsAndSearchesPastAHundredMegabyteValue) {
+  const std::string bank = box_.Host("c/Data/bank");
+  const std::string listed = "Member1=Ann\r\nMember2=Bob\r\nlast=end\r\n";
+  const std::string appended = listed + "Member3=Cid\r\n";
+  WriteLayout(bank, Bank(listed));
+  // Line n of the databank: the filler before and after the long line, the long line, then
+  // the tail's lines.
+  const std::int64_t filler_lines = std::count(Filler().begin(), Filler().end(), '\n') * 50;
+  const std::string first_tail_line = std::to_string(2 * filler_lines + 2);
+
+  struct Step {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    Layout out;   // what it prints
+    Layout bank;  // what the databank holds afterwards
+  } steps[] = {
+      {"serial next", {"serial", "next", "C:\\Data\\bank", "Member"}, 0, {{"3\n"}}, Bank(listed)},
+      {"serial append",
+       {"serial", "append", "C:\\Data\\bank", "Member", "Cid"},
+       0,
+       {},
+       Bank(appended)},
+      {"serial find",
+       {"serial", "find", "C:\\Data\\bank", "Member", "bob"},
+       0,
+       {{"Member2\n"}},
+       Bank(appended)},
+      {"serial index",
+       {"serial", "index", "C:\\Data\\bank", "Member", "Cid"},
+       0,
+       {{"3\n"}},
+       Bank(appended)},
+      {"find-entry of an absent text",
+       {"find-entry", "C:\\Data\\bank", "nowhere"},
+       1,
+       {},
+       Bank(appended)},
+      {"find-entry of a short line's text",
+       {"find-entry", "C:\\Data\\bank", "CI"},
+       0,
+       {{"Member3\n"}},
+       Bank(appended)},
+      {"line n of a short line",
+       {"line", "C:\\Data\\bank", first_tail_line},
+       0,
+       {{"Member1=Ann\n"}},
+       Bank(appended)},
+      {"serial remove: the last element takes the removed one's place",
+       {"serial", "remove", "C:\\Data\\bank", "Member", "Ann"},
+       0,
+       {},
+       Bank("Member2=Bob\r\nlast=end\r\nMember1=Cid\r\n")},
+      {"serial add",
+       {"serial", "add", "C:\\Data\\bank", "Member", "Dan", "7"},
+       0,
+       {},
+       Bank("Member2=Bob\r\nlast=end\r\nMember1=Cid\r\nMember7=Dan\r\n")},
+  };
+  for (const Step& step : steps) {
+    sandbox::KytRun run = Limited(step.args);
+    EXPECT_EQ(run.status, step.status) << step.name << ": " << run.err;
     EXPECT_EQ(Differs(box_.Host("out"), step.out), "") << step.name;
     EXPECT_EQ(Differs(bank, step.bank), "") << step.name;
   }
