@@ -7,7 +7,6 @@
 #include "data/databank_trace.h"
 #include "data/piece_match.h"
 #include "platform/files.h"
-#include "platform/pieces.h"
 #include "platform/text.h"
 
 namespace Data {
@@ -49,6 +48,21 @@ std::string_view TrimFast(std::string_view text) {
   return platform::Trim(text);
 }
 
+// Takes the spaces at both ends off the value that ends values and begins at value.at, and
+// sets value.size: the value is gathered as it was read, and trimmed once it is whole.
+void TrimLastValue(std::string& values, ListScan::Value& value) {
+  std::string_view whole = std::string_view(values).substr(value.at);
+  std::size_t first = whole.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    values.erase(value.at);
+    value.size = 0;
+    return;
+  }
+  values.erase(value.at + whole.find_last_not_of(' ') + 1);
+  values.erase(value.at, first);
+  value.size = values.size() - value.at;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ElementIndex(std::string_view key, std::string_view list_key) {
@@ -77,7 +91,6 @@ ListScan ScanList(std::string_view name, std::string_view list_key,
   // is, for the scan returns it; any other line's value is only compared as it passes.
   std::optional<std::int32_t> line_index;
   std::string key;
-  std::optional<platform::TrimmedPieces> kept;
   std::optional<TrimmedEquals> compared;
   bool opened = VisitEntryValues(
       scan.number, path,
@@ -90,10 +103,7 @@ ListScan ScanList(std::string_view name, std::string_view list_key,
         line_index = IndexAfter(line_key, prefix);
         bool holds_part = find_value && platform::Contains(line_key, part, true);
         if (!line_index && !holds_part) return false;
-        if (line_index) {
-          elements.push_back({*line_index, {scan.values.size(), 0, true}});
-          kept.emplace(platform::AppendTo(&scan.values));
-        }
+        if (line_index) elements.push_back({*line_index, {scan.values.size(), 0, true}});
         if (holds_part) {
           key.assign(line_key);
           compared.emplace(wanted);
@@ -101,13 +111,12 @@ ListScan ScanList(std::string_view name, std::string_view list_key,
         return true;
       },
       [&](std::string_view piece) {
-        if (line_index) kept->Add(piece);
+        if (line_index) scan.values.append(piece);
         if (compared) compared->Add(piece);
       },
       [&] {
-        if (line_index) elements.back().value.size = scan.values.size() - elements.back().value.at;
+        if (line_index) TrimLastValue(scan.values, elements.back().value);
         if (compared && compared->matched()) scan.found = key;
-        kept.reset();
         compared.reset();
         return true;
       });
