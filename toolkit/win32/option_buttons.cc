@@ -1,0 +1,81 @@
+#include "toolkit/win32/option_buttons.h"
+
+#include <memory>
+
+namespace platform {
+
+OptionButton::OptionButton(Control* parent) : Control(parent) {
+  // Not an automatic button: the array keeps the group itself, so that the code can also
+  // turn every button off, and its own changes raise nothing.
+  Create(L"BUTTON", BS_RADIOBUTTON | WS_TABSTOP, 0, L"");
+}
+
+void OptionButton::SetCaption(std::string_view caption) {
+  caption_ = caption;
+  ::SetWindowTextW(Handle(), PlainCaption(caption).c_str());
+}
+
+void OptionButton::SetChecked(bool on) {
+  ::SendMessageW(Handle(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool OptionButton::Checked() const {
+  return ::SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+LRESULT OptionButton::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_SETFOCUS) return Control::HandleMessage(message, wparam, lparam);
+  // Windows' option buttons report a click when the keyboard brings them the focus; moving
+  // the focus is no pick.
+  focusing_ = true;
+  const LRESULT result = Control::HandleMessage(message, wparam, lparam);
+  focusing_ = false;
+  return result;
+}
+
+void OptionButton::OnCommand(WORD code) {
+  if (code != BN_CLICKED || focusing_) return;
+  SetChecked(true);
+  if (on_picked_) on_picked_();
+}
+
+OptionButtonArray::OptionButtonArray(int count, Control* parent) {
+  for (int index = 0; index < count; ++index) {
+    auto* button = new OptionButton(parent);
+    button->OnPicked([this, index] { Picked(index); });
+    buttons_.push_back(button);
+  }
+  parent->Adopt(std::unique_ptr<Owned>(this));
+}
+
+bool OptionButtonArray::SetValue(int index, bool on) {
+  if (index < 0 || index >= Count()) return false;
+  if (on) {
+    for (OptionButton* other : buttons_) other->SetChecked(false);
+  }
+  Button(index)->SetChecked(on);
+  return true;
+}
+
+bool OptionButtonArray::Value(int index) const {
+  return index >= 0 && index < Count() && Button(index)->Checked();
+}
+
+bool OptionButtonArray::SetCaption(int index, std::string_view caption) {
+  if (index < 0 || index >= Count()) return false;
+  Button(index)->SetCaption(caption);
+  return true;
+}
+
+std::string OptionButtonArray::Caption(int index) const {
+  return index >= 0 && index < Count() ? Button(index)->Caption() : std::string();
+}
+
+void OptionButtonArray::Picked(int index) {
+  for (int other = 0; other < Count(); ++other) {
+    if (other != index) Button(other)->SetChecked(false);
+  }
+  if (on_click_) on_click_(index);
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// An array of option buttons that form one group: at most one of them is on. The user's
+// pick raises the array's click with the button's index; the code turns buttons on and off
+// silently.
+#ifndef TOOLKIT_WIN32_OPTION_BUTTONS_H_
+#define TOOLKIT_WIN32_OPTION_BUTTONS_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/win32/control.h"
+
+namespace platform {
+
+// One option button. A click anywhere on its area picks it, and a pick of the user's always
+// leaves it on, also when it was on. The focus reaching it picks nothing.
+class OptionButton : public Control {
+ public:
+  explicit OptionButton(Control* parent);
+
+  // Sets the caption, kept exactly as given; "&" shows as itself.
+  void SetCaption(std::string_view caption);
+  const std::string& Caption() const { return caption_; }
+
+  // Turns the button on or off without a pick.
+  void SetChecked(bool on);
+  bool Checked() const;
+
+  // What the user's pick runs; replaces the one before.
+  void OnPicked(std::function<void()> on_picked) { on_picked_ = std::move(on_picked); }
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void OnCommand(WORD code) override;
+
+ private:
+  std::string caption_;
+  std::function<void()> on_picked_;
+  bool focusing_ = false;  // true while the button takes the focus
+};
+
+class OptionButtonArray : public Owned {
+ public:
+  // Creates count buttons, all off with empty captions, each a child of parent, which owns
+  // the array too.
+  OptionButtonArray(int count, Control* parent);
+
+  int Count() const { return static_cast<int>(buttons_.size()); }
+  OptionButton* Button(int index) const { return buttons_[static_cast<std::size_t>(index)]; }
+
+  // Turns button index on, and with it every other button off, or turns it off. Raises no
+  // click. Fails for an index outside the array.
+  bool SetValue(int index, bool on);
+
+  // True when button index is on.
+  bool Value(int index) const;
+
+  // Sets and gets the caption of button index; an index outside the array fails or gives "".
+  bool SetCaption(int index, std::string_view caption);
+  std::string Caption(int index) const;
+
+  // What the user's pick of a button runs, with its index, once it is the only one on.
+  void OnClick(std::function<void(int)> on_click) { on_click_ = std::move(on_click); }
+
+ private:
+  void Picked(int index);
+
+  std::vector<OptionButton*> buttons_;
+  std::function<void(int)> on_click_;
+};
+
+}  // namespace platform
+
+#endif  // TOOLKIT_WIN32_OPTION_BUTTONS_H_

@@ -1,0 +1,145 @@
+#include "toolkit/win32/text_box.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+#include "platform/win32/wide_text.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The number of bytes in the UTF-8 sequence that lead opens, in text known to be valid.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  return text.empty() || ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                               static_cast<int>(text.size()), nullptr, 0) > 0;
+}
+
+// The number of bytes of the character at byte of a text that is not UTF-8: one where the
+// text decodes to one UTF-16 unit a byte (single_byte: every single-byte code page), else
+// two for a lead byte of the double-byte code page.
+std::size_t AnsiLength(std::string_view text, std::size_t byte, bool single_byte) {
+  if (single_byte || byte + 1 >= text.size()) return 1;
+  return ::IsDBCSLeadByte(static_cast<BYTE>(text[byte])) ? 2 : 1;
+}
+
+}  // namespace
+
+ScreenMap MapToScreen(std::string_view text) {
+  ScreenMap map;
+  const bool utf8 = IsValidUtf8(text);
+  // A UTF-8 text may open with a byte-order mark, as editors on Windows write it: it marks
+  // the encoding and is no part of the text, so it takes no place on the screen.
+  const std::size_t mark = utf8 && text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  const bool single_byte = utf8 || WideFromBytes(text).size() == text.size();
+  map.screen.reserve(text.size());
+  map.screen_of_byte.assign(text.size() + 1, 0);
+  map.byte_of_screen.reserve(text.size() + 1);
+  std::size_t byte = mark;
+  std::size_t lone_until = 0;
+  while (byte < text.size()) {
+    const int here = static_cast<int>(map.screen.size());
+    std::size_t bytes = LineEndLength(text, byte, lone_until);
+    std::wstring shown = L"\r\n";
+    if (bytes == 0) {
+      bytes = utf8 ? SequenceLength(static_cast<unsigned char>(text[byte]))
+                   : AnsiLength(text, byte, single_byte);
+      shown = WideFromBytes(text.substr(byte, bytes));
+      if (shown.empty() || shown == std::wstring(1, L'\0')) shown = L" ";
+    }
+    map.screen += shown;
+    map.byte_of_screen.insert(map.byte_of_screen.end(), shown.size(), static_cast<int>(byte));
+    std::fill_n(map.screen_of_byte.begin() + static_cast<std::ptrdiff_t>(byte), bytes, here);
+    byte += bytes;
+  }
+  map.screen_of_byte[text.size()] = static_cast<int>(map.screen.size());
+  map.byte_of_screen.push_back(static_cast<int>(text.size()));
+  return map;
+}
+
+TextBox::TextBox(Control* parent) : Control(parent), map_(MapToScreen("")) {
+  Create(L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
+         WS_EX_CLIENTEDGE, L"");
+  // No limit but memory on what the box holds.
+  ::SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+}
+
+void TextBox::SetText(std::string_view text) {
+  text_ = text;
+  ++revision_;
+  map_ = MapToScreen(text);
+  ::SetWindowTextW(Handle(), map_.screen.c_str());
+  selection_start_ = 0;
+  selection_length_ = 0;
+  ShowSelection(0, 0);
+}
+
+void TextBox::UpdateText(std::string_view text) {
+  if (text == text_) return;
+  const LRESULT first_line = ::SendMessageW(Handle(), EM_GETFIRSTVISIBLELINE, 0, 0);
+  SetText(text);
+  // A line past the new text's end scrolls as far as the text goes.
+  ::SendMessageW(Handle(), EM_LINESCROLL, 0, first_line);
+}
+
+int TextBox::SelectionStart() const {
+  TakeScreenSelection();
+  return selection_start_;
+}
+
+int TextBox::SelectionLength() const {
+  TakeScreenSelection();
+  return selection_length_;
+}
+
+bool TextBox::SetSelectionStart(int start) {
+  if (start < 0 || static_cast<std::size_t>(start) > text_.size()) return false;
+  selection_start_ = start;
+  selection_length_ = 0;
+  ShowSelection(start, 0);
+  return true;
+}
+
+bool TextBox::SetSelectionLength(int length) {
+  TakeScreenSelection();
+  if (length < 0 || static_cast<std::size_t>(selection_start_) + static_cast<std::size_t>(length) >
+                        text_.size()) {
+    return false;
+  }
+  selection_length_ = length;
+  ShowSelection(selection_start_, length);
+  return true;
+}
+
+void TextBox::ShowSelection(int start, int length) {
+  shown_start_ = static_cast<DWORD>(map_.screen_of_byte[static_cast<std::size_t>(start)]);
+  shown_end_ = static_cast<DWORD>(map_.screen_of_byte[static_cast<std::size_t>(start + length)]);
+  ::SendMessageW(Handle(), EM_SETSEL, shown_start_, shown_end_);
+  ::SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
+}
+
+void TextBox::TakeScreenSelection() const {
+  if (Handle() == nullptr) return;
+  DWORD start = 0;
+  DWORD end = 0;
+  ::SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+  if (start == shown_start_ && end == shown_end_) return;
+  const auto byte_at = [this](DWORD screen) {
+    return map_.byte_of_screen[std::min<std::size_t>(screen, map_.byte_of_screen.size() - 1)];
+  };
+  shown_start_ = start;
+  shown_end_ = end;
+  selection_start_ = byte_at(start);
+  selection_length_ = byte_at(end) - selection_start_;
+}
+
+}  // namespace platform
