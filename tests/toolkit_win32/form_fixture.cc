@@ -1,0 +1,35 @@
+#include "tests/toolkit_win32/form_fixture.h"
+
+namespace toolkit_test {
+
+void FormTest::SetUp() {
+  form_ = std::make_unique<platform::Form>("Window", "Test", 7200, 4320, 8);
+  if (form_->Handle() == nullptr) {
+    GTEST_SKIP() << "no window can be created (error " << ::GetLastError()
+                 << "): no display for Wine, is DISPLAY set to a running X server?";
+  }
+  // Hidden: showing a window costs Wine a wait for the display, and the controls work alike.
+}
+
+void FormTest::TearDown() {
+  form_.reset();
+  // A quit request that a closed form left must not reach the next test's loop.
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
+std::wstring FormTest::WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void FormTest::ClickAt(HWND window, POINT point) {
+  const LPARAM at = MAKELPARAM(point.x, point.y);
+  ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::SendMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+}  // namespace toolkit_test
