@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QRadioButton>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ class OptionButtonArray : public QObject {
   // Sets and gets the caption of button index; an index outside the array fails or gives "".
   bool SetCaption(int index, std::string_view caption);
   std::string Caption(int index) const;
+
+  // Runs handler with the index at every Click.
+  void OnClick(std::function<void(int)> handler);
 
  signals:
   // The user picked button index, which is now the only one on.
