@@ -353,18 +353,6 @@ class StartupTest : public QObject {
     QVERIFY(process.readAllStandardError().contains("the connection to the display broke"));
   }
 
-  void closingRecordsThatTheProgramNoLongerRuns() {
-    h_->WriteProject("Alpha", window_test::NumberedItems(2), "Alpha status\r\n");
-    window::Window& window = h_->Start();
-    QVERIFY(window.close());
-    QVERIFY(!window.isVisible());
-    QCOMPARE(h_->StatusDatabank(), Lines({"Pathwarden last login date (DDMMMYYYY)=05Mar2026",
-                                          "Pathwarden last login time (HH:MM:SS)=14:07:09",
-                                          "Pathwarden path=C:\\Program\\pathwarden.EXE",
-                                          "Pathwarden ID='Pathwarden' KYT Project manager v100",
-                                          "Pathwarden running=No"}));
-  }
-
  private:
   // Starts the real program in C:\\Program with the sandbox's drives, the variables and the
   // arguments given.

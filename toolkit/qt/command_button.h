@@ -19,6 +19,9 @@ class CommandButton : public QPushButton {
   // Runs handler at every press.
   void OnClick(std::function<void()> handler);
 
+  // Presses the button as the user does: runs the handlers when it is enabled.
+  void Press() { click(); }
+
   void SetEnabled(bool enabled) { setEnabled(enabled); }
   bool Enabled() const { return isEnabled(); }
 

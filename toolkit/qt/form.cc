@@ -68,6 +68,14 @@ std::string Form::Layout() const {
   return layout;
 }
 
+Control* Form::Find(std::string_view name) const {
+  const QString wanted = QString::fromStdString(std::string(name));
+  for (Control* control : placed_) {
+    if (control->objectName() == wanted) return control;
+  }
+  return nullptr;
+}
+
 void Form::closeEvent(QCloseEvent* event) {
   Closing();
   event->accept();

@@ -30,6 +30,9 @@ class Form : public QWidget {
   // Shows the window, neither minimised nor maximised.
   void Show();
 
+  // Closes the window as the user does, Closing included; true once it has closed.
+  bool Close() { return close(); }
+
   // Tab moves the focus through the controls in this order.
   void SetFocusOrder(const std::vector<Control*>& order);
 
@@ -38,6 +41,9 @@ class Form : public QWidget {
   // parent; the form's own line has "-" for its parent and gives its client area.
   std::string Layout() const;
 
+  // The placed control of that name; nullptr when none is.
+  Control* Find(std::string_view name) const;
+
  protected:
   // Runs once as the window closes, whoever closes it; the close always goes on.
   virtual void Closing() {}
@@ -45,7 +51,7 @@ class Form : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  std::vector<const Control*> placed_;
+  std::vector<Control*> placed_;
 };
 
 // Runs the events that are pending, and returns.

@@ -24,6 +24,13 @@ class OptionButton : public QRadioButton {
   void SetCaption(std::string_view caption);
   const std::string& Caption() const { return caption_; }
 
+  // Picks the button as the user does: it is on, the others of its array off, and the
+  // array raises Click.
+  void Press() { click(); }
+
+  // True when the button is on.
+  bool On() const { return isChecked(); }
+
  protected:
   bool hitButton(const QPoint& point) const override;
   void nextCheckState() override;
