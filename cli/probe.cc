@@ -10,6 +10,8 @@
 #include "platform/files.h"
 #include "platform/path_map.h"
 #include "platform/path_names.h"
+#include "platform/pieces.h"
+#include "platform/text.h"
 
 namespace cli {
 namespace {
@@ -24,16 +26,23 @@ std::string Shown(std::string_view path) {
   return std::string(path) + " (" + *host + ")";
 }
 
-bool ForEachEntry(std::string_view path,
-                  const std::function<bool(std::string_view key, std::string_view value)>& visit) {
+bool ForEachEntry(std::string_view path, const std::function<bool(std::string_view key)>& begin,
+                  const platform::PieceSink& value, const std::function<bool()>& end) {
   if (!platform::FileExists(path)) return true;
   int number = platform::FreeFile();
-  if (!platform::Open(number, path, platform::OpenMode::kRead)) return false;
-  platform::ForEachLine(number, [&](std::string_view line) {
-    std::optional<Data::EntryLine> entry = Data::SplitEntry(line);
-    return !entry || visit(entry->key, entry->value);
-  });
-  return platform::Close(number);
+  // Made anew for each line followed: it trims the spaces at the ends of that line's value.
+  std::optional<platform::TrimmedPieces> trimmed;
+  bool opened = Data::VisitEntryValues(
+      number, path,
+      [&](std::string_view head, std::size_t equals) {
+        if (equals == std::string_view::npos || !begin(platform::Trim(head.substr(0, equals)))) {
+          return false;
+        }
+        trimmed.emplace(value);
+        return true;
+      },
+      [&](std::string_view piece) { trimmed->Add(piece); }, end);
+  return platform::Close(number) && opened;
 }
 
 bool ForEachKey(std::string_view path, const std::function<bool(std::string_view key)>& visit) {
@@ -49,24 +58,18 @@ bool ForEachKey(std::string_view path, const std::function<bool(std::string_view
   return platform::Close(number) && opened;
 }
 
-std::optional<std::vector<Entry>> ReadEntries(std::string_view path) {
-  std::vector<Entry> entries;
-  bool read = ForEachEntry(path, [&](std::string_view key, std::string_view value) {
-    entries.push_back({std::string(key), std::string(value)});
-    return true;
-  });
-  if (!read) return std::nullopt;
-  return entries;
-}
-
 std::optional<std::string> FirstValue(std::string_view path, std::string_view key) {
-  std::optional<std::string> found;
-  bool read = ForEachEntry(path, [&](std::string_view entry_key, std::string_view value) {
-    if (Data::SameKey(entry_key, key)) found = std::string(value);
-    return !found;
-  });
-  if (!read) return std::nullopt;
-  return found;
+  std::string value;
+  bool found = false;
+  bool read = ForEachEntry(
+      path, [&](std::string_view entry_key) { return Data::SameKey(entry_key, key); },
+      platform::AppendTo(&value),
+      [&] {
+        found = true;
+        return false;  // the key's first line is the one
+      });
+  if (!read || !found) return std::nullopt;
+  return value;
 }
 
 bool DirectoryReachable(std::string_view path) {

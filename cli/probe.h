@@ -9,30 +9,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/pieces.h"
 
 namespace cli {
 
-// One entry line of a databank, key and value without the spaces at their ends.
-struct Entry {
-  std::string key;
-  std::string value;
-};
-
-// Hands visit the key and value of each entry line of the databank at path (a full Windows
-// path), in the order of the lines, as views valid during the call, until visit returns
-// false. Reads one line at a time, so memory does not grow with the databank. Returns false
-// when the file is there but cannot be read; an absent file holds no entries.
-bool ForEachEntry(std::string_view path,
-                  const std::function<bool(std::string_view key, std::string_view value)>& visit);
+// Hands the entry lines of the databank at path (a full Windows path), in the order of the
+// lines, to begin(key), the key without the spaces at its ends, which returns whether to
+// follow the line. A line followed gives its value to value in pieces as it is read, without
+// the spaces at its ends, and then calls end, which returns whether to go on. Lines without
+// "=" are no entries. Memory does not grow with a value's length: of a line only its key is
+// held (the whole line, for one without "="), and a line not followed is passed over in
+// pieces. Returns false when the file is there but cannot be read; an absent file holds no
+// entries.
+bool ForEachEntry(std::string_view path, const std::function<bool(std::string_view key)>& begin,
+                  const platform::PieceSink& value, const std::function<bool()>& end);
 
 // ForEachEntry for a reader of keys alone: hands visit the key of each entry line, without
 // the spaces at its ends, and holds no value, however long. Returns as ForEachEntry does.
 bool ForEachKey(std::string_view path, const std::function<bool(std::string_view key)>& visit);
-
-// The entries of the databank at path in the order of their lines; none for an absent file;
-// nullopt when the file is there but cannot be read.
-std::optional<std::vector<Entry>> ReadEntries(std::string_view path);
 
 // The value of the key's first line, as a reader gets it; nullopt when the key has no line or
 // the databank cannot be read.

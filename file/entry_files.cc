@@ -199,6 +199,12 @@ bool RemovalPossible(const std::string& path) {
 // fails after the entry was given: kNotRemoved tells the caller that what it got is not
 // taken and will come again. What is known to stop a removal is checked before anything is
 // given, so that it gives nothing in those cases.
+//
+// The entry is read here a second time rather than given from the read that found it: give
+// gets nothing until one read went through the whole entry without an error, so a read that
+// fails partway through it gives nothing and finds nothing, and look (TakeTopEntryTo) has
+// seen all of the entry before give gets any of it, as a message's envelope needs. Holding
+// the entry between the two reads instead would make memory grow with it.
 TakeResult GiveAndRemove(const std::string& path, const platform::PieceSink& give) {
   if (!RemovalPossible(path)) return TakeResult::kNotRemoved;
   TopEntry top = ScanAndTrace(path, give);

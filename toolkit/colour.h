@@ -1,4 +1,4 @@
-// A colour as red, green and blue intensities from 0 to 255: the toolkits' common type.
+// A colour as both toolkits take it: red, green and blue from 0 to 255.
 #ifndef TOOLKIT_COLOUR_H_
 #define TOOLKIT_COLOUR_H_
 
@@ -7,7 +7,10 @@
 namespace platform {
 
 struct Colour {
-  std::uint8_t red, green, blue;
+  std::uint8_t red;
+  std::uint8_t green;
+  std::uint8_t blue;
+  friend bool operator==(const Colour&, const Colour&) = default;
 };
 
 }  // namespace platform

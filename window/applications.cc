@@ -3,9 +3,6 @@
 #include <string>
 
 #include "platform/text.h"
-#include "toolkit/qt/file_list.h"
-#include "toolkit/qt/label.h"
-#include "toolkit/qt/text_box.h"
 #include "window/window.h"
 #include "window/window_files.h"
 

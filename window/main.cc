@@ -1,6 +1,7 @@
 // The program: creates the window, runs its start-up and hands over to the event loop.
 // With --screenshot FILE it instead renders the window, once its first project is
-// selected, to FILE as PNG and closes it. --help and --version need no display: they are
+// selected, to FILE as PNG and closes it; with --layout it prints where every control stands,
+// in pixels, and closes it. --help and --version need no display: they are
 // answered before the window's application, which needs one, starts. A session ended by a
 // signal closes the window as well, and the program exits with 128 + the signal's number.
 // When the connection to the display breaks, the program records that it no longer runs,
@@ -44,6 +45,11 @@ int main(int argc, char** argv) {
       QStringLiteral("Start up, write the window as PNG to <file>, and close."),
       QStringLiteral("file"));
   parser.addOption(screenshot);
+  const QCommandLineOption layout(
+      QStringLiteral("layout"),
+      QStringLiteral("Start up, print every control's name, parent and rectangle in pixels, "
+                     "and close."));
+  parser.addOption(layout);
   if (Asks(argc, argv, {"--help", "-h", "-?", "--help-all"})) {
     // An application that needs no display answers: it prints the help and exits.
     QCoreApplication core(argc, argv);
@@ -61,6 +67,12 @@ int main(int argc, char** argv) {
   platform::OnDisplayLost([&window] { window.Unload(); });
   QObject::connect(&session_end, &platform::SessionEnd::Ended, &window, &QWidget::close);
   window.Load();
+  if (parser.isSet(layout)) {
+    std::fputs(window.Layout().c_str(), stdout);
+    window.close();
+    platform::OnDisplayLost(nullptr);
+    return 0;
+  }
   if (!parser.isSet(screenshot)) {
     // A signal during Load has closed the window already; then there is nothing to wait for.
     const int status = session_end.Signal() == 0 ? application.exec() : 0;

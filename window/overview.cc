@@ -1,18 +1,12 @@
 // The overview panel: four rows of the current project's overview items, scrolled by Up
 // and Down, and the search for the passage of a picked item in the project status text.
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "platform/text.h"
-#include "toolkit/qt/check_box.h"
-#include "toolkit/qt/command_button.h"
-#include "toolkit/qt/file_list.h"
-#include "toolkit/qt/option_buttons.h"
-#include "toolkit/qt/text_box.h"
 #include "window/declarations.h"
 #include "window/passage.h"
 #include "window/window.h"
@@ -38,7 +32,7 @@ int CheckValue(std::string_view state_word) {
 constexpr std::size_t kScanWork = std::size_t{1} << 16;
 
 // How long, in milliseconds, the passage search scans before it lets pending events run.
-constexpr qint64 kEventInterval = 5;
+constexpr std::chrono::milliseconds kEventInterval{5};
 
 bool FitsInt16(int value) {
   return value >= std::numeric_limits<std::int16_t>::min() &&
@@ -54,10 +48,10 @@ void Window::OverScroll(std::int16_t change) {
   const int top = Declarations::OverviewTop + change;
   if (FitsInt16(top)) Declarations::OverviewTop = static_cast<std::int16_t>(top);
 
-  over_up_->setEnabled(Declarations::OverviewTop > 1);
+  over_up_->SetEnabled(Declarations::OverviewTop > 1);
   const std::string after_rows =
       ReadKey(project_file, ItemKey("Overview", Declarations::OverviewTop + kRows));
-  over_down_->setEnabled(!platform::Trim(after_rows).empty());
+  over_down_->SetEnabled(!platform::Trim(after_rows).empty());
 
   for (int row = 0; row < kRows; ++row) {
     const int item = Declarations::OverviewTop + row;
@@ -85,7 +79,7 @@ void Window::OverPointClick(int index) {
   Declarations::OverviewSelected = static_cast<std::int16_t>(item);
   SelectPassage(index);
   // The selection shows while the box has the focus.
-  project_status_->setFocus();
+  platform::GiveFocus(project_status_);
 }
 
 void Window::SelectPassage(int index) {
@@ -104,8 +98,8 @@ void Window::SelectPassage(int index) {
   std::string caption = over_point_->Caption(index);
   CaptionPattern pattern(caption);
   enum { kFindCaption, kFindFirstBreak, kFindSecondBreak } state = kFindCaption;
-  QElapsedTimer since_events;
-  since_events.start();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point events_ran = Clock::now();
   std::size_t i = 0;  // the next position to handle, counted from 0
   while (i < length) {
     const std::size_t span =
@@ -141,11 +135,11 @@ void Window::SelectPassage(int index) {
         }
       }
       i += step;
-    } else if (since_events.elapsed() < kEventInterval) {
+    } else if (Clock::now() - events_ran < kEventInterval) {
       continue;
     }
-    QCoreApplication::processEvents();
-    since_events.restart();
+    platform::LetEventsRun();
+    events_ran = Clock::now();
     if (project_status_->Revision() != revision) return;
     caption = over_point_->Caption(index);
     pattern = CaptionPattern(caption);

@@ -2,11 +2,6 @@
 #include <string>
 
 #include "platform/environment.h"
-#include "toolkit/qt/command_button.h"
-#include "toolkit/qt/file_list.h"
-#include "toolkit/qt/label.h"
-#include "toolkit/qt/option_buttons.h"
-#include "toolkit/qt/text_box.h"
 #include "window/declarations.h"
 #include "window/notices.h"
 #include "window/window.h"
@@ -55,8 +50,8 @@ void Window::SelectFirstProject() {
   if (project_list_->SelectItem(0)) return;
   // Nothing to show: the box says where project files belong, and nothing can scroll.
   for (int row = 0; row < kRows; ++row) ClearRow(row);
-  over_up_->setEnabled(false);
-  over_down_->setEnabled(false);
+  over_up_->SetEnabled(false);
+  over_down_->SetEnabled(false);
   app_list_->Clear();
   project_status_->UpdateText(NoProjectNotice(platform::ProgramDirectory()));
   ClearApplicationPanel();

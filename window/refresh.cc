@@ -1,15 +1,11 @@
 // The window stays true while the family works: it watches the files that it shows and,
 // when they change, shows what they say now without moving the user's place.
-#include <QScopedValueRollback>
 #include <string>
 #include <vector>
 
 #include "data/databank.h"
 #include "platform/environment.h"
 #include "status/status.h"
-#include "toolkit/qt/file_list.h"
-#include "toolkit/qt/file_watch.h"
-#include "toolkit/qt/text_box.h"
 #include "window/window.h"
 
 namespace window {
@@ -44,7 +40,12 @@ std::string Window::ReadStatusValue(std::string_view name, std::string_view valu
 }
 
 void Window::Refresh() {
-  const QScopedValueRollback<bool> refreshing(refreshing_, true);
+  refreshing_ = true;
+  ShowWatchedFiles();
+  refreshing_ = false;
+}
+
+void Window::ShowWatchedFiles() {
   const std::string project = project_list_->SelectedFileName();
   const std::string application = app_list_->SelectedFileName();
   project_list_->SetDirectory(platform::ProgramDirectory());

@@ -10,26 +10,12 @@
 #ifndef WINDOW_WINDOW_H_
 #define WINDOW_WINDOW_H_
 
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-class QCloseEvent;
-class QListWidget;
-
-namespace platform {
-class CheckBox;
-class CommandButton;
-class FileList;
-class FileWatch;
-class FilledRectangle;
-class Frame;
-class Label;
-class OptionButtonArray;
-class TextBox;
-}  // namespace platform
+#include "toolkit/controls.h"
 
 namespace window {
 
@@ -38,13 +24,11 @@ inline constexpr std::string_view kApplicationName = "Pathwarden";
 // The program's identification string: its caption, and its "ID" in the status databank.
 inline constexpr std::string_view kIdentification = "'Pathwarden' KYT Project manager v100";
 
-class Window : public QWidget {
-  Q_OBJECT
-
+class Window : public platform::Form {
  public:
   // Builds the window with every control in its place and its start-up look; shows
   // nothing and reads no file.
-  explicit Window(QWidget* parent = nullptr);
+  Window();
 
   // Start-up: initialises the databank, entry-file and status units, points ProjectList at
   // the program's own directory, registers the program and its identification string,
@@ -58,16 +42,15 @@ class Window : public QWidget {
   void Unload();
 
  protected:
-  // Runs Unload and lets the window close.
-  void closeEvent(QCloseEvent* event) override;
+  // Runs Unload as the window closes.
+  void Closing() override;
 
  private:
   static constexpr int kRows = 4;
 
   void BuildControls();
+  void ConnectHandlers();
   void SetFocusOrder();
-  // Places a control by its left, top, width and height in twips (1/1440 inch).
-  void Place(QWidget* control, int left, int top, int width, int height) const;
 
   // The chosen project becomes the current one: its applications, its overview from the
   // first item, its status text and its first application.
@@ -116,6 +99,8 @@ class Window : public QWidget {
   // Where the selected project or application is gone, the first is selected as at
   // start-up. Runs no step that records anything.
   void Refresh();
+  // What Refresh shows, run with refreshing_ set.
+  void ShowWatchedFiles();
   // Shows no application: no verdict, no tooltip, no status text.
   void ClearApplicationPanel();
 
@@ -135,7 +120,7 @@ class Window : public QWidget {
   platform::Label* label1_ = nullptr;
   platform::TextBox* app_status_ = nullptr;
   platform::Label* label2_ = nullptr;
-  QListWidget* doc_list_ = nullptr;
+  platform::SortedList* doc_list_ = nullptr;
   platform::FileWatch* file_watch_ = nullptr;
   bool refreshing_ = false;  // true while Refresh runs
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,36 @@ TEST_F(ConstantMemoryTest, ReceiveOfAHundredMegabyteMessage) {
   // The body without its trailing CR LF, after the sender's line.
   EXPECT_EQ(Differs(box_.Host("out"), {{"10.0.0.1\n<"}, {Value(), 100}, {">"}}), "");
   EXPECT_EQ(Differs(file, {{Entries(), 100}}), "") << "the rest stays";
+}
+
+// kyt send and shell find the PO input file in the location databank past a 100 MB line of
+// another key, and post the message to it.
+TEST_F(ConstantMemoryTest, MessagesPostedPastAHundredMegabyteLineOfTheLocationDatabank) {
+  const std::string locations = box_.Host("c/FileLoc");
+  // STATUS is there already, so that start-up adds no line to the databank.
+  const Layout bank = Bank("KYTC PO Input=C:\\Mail\\po.POF\r\nSTATUS=C:\\Temp\\STATUS\r\n");
+  WriteLayout(locations, bank);
+  struct Step {
+    const char* name;
+    std::vector<std::string> args;
+    std::string entry;  // the entry that it appends to the PO input file, after its header
+  } steps[] = {
+      {"send",
+       {"send", "10.0.0.1", "Receiver", "hello"},
+       "SET SOURCE = 10.0.0.1\r\nSENDTO [Receiver] hello\r\n"},
+      {"shell", {"shell", "2"}, "SET SOURCE = 0.0.0.0\r\nDO Shell: Please synchronize\r\n"},
+  };
+  // The header's date and time are the real clock's.
+  static const std::regex kHeader(
+      R"(--- Entry by CFP Default on \d\d-\d\d-\d{4} \d\d:\d\d:\d\d\r\n)");
+  for (const Step& step : steps) {
+    box_.Write("c/Mail/po.POF", "");
+    sandbox::KytRun run = Limited(step.args);
+    EXPECT_EQ(run.status, 0) << step.name << ": " << run.err;
+    std::string posted = box_.Read("c/Mail/po.POF").value_or("<missing>");
+    EXPECT_EQ(std::regex_replace(posted, kHeader, "HEADER "), "HEADER " + step.entry) << step.name;
+    EXPECT_EQ(Differs(locations, bank), "") << step.name;
+  }
 }
 
 TEST_F(ConstantMemoryTest, StatusCommandsOnAHundredMegabyteIdentification) {

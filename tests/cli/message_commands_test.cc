@@ -50,6 +50,38 @@ TEST_F(MessageCommandsTest, SendThenReceiveThroughThePostOffice) {
   EXPECT_EQ(RunKyt(sandbox_, {"receive", "Receiver", "0"}).out, "") << "taken once only";
 }
 
+// kyt send reads the PO input file's name from the location databank as the library reads a
+// key: its first line, case and the spaces at the ends of key and value aside, and only
+// lines that hold "=". Without a name it posts nothing.
+TEST_F(MessageCommandsTest, SendFindsThePoInputFileByItsKeysFirstLine) {
+  struct Case {
+    const char* name;
+    std::string locations;
+    bool named;  // the databank names C:\\PO\\input.POF
+  } cases[] = {
+      {"case and spaces aside", "  kytc po INPUT  =  C:\\PO\\input.POF  \r\n", true},
+      {"the first line of the key",
+       "KYTC PO Input=C:\\PO\\input.POF\r\nKYTC PO Input=C:\\PO\\other.POF\r\n", true},
+      {"a line without = is no entry",
+       "KYTC PO Input C:\\PO\\other.POF\r\nKYTC PO Input=C:\\PO\\input.POF\r\n", true},
+      {"a longer key is another key",
+       "KYTC PO Input2=C:\\PO\\other.POF\r\nKYTC PO Input=C:\\PO\\input.POF", true},
+      {"an empty value names no file", "KYTC PO Input=   \r\nx=C:\\PO\\other.POF\r\n", false},
+      {"no line of the key", "KYTC PO=C:\\PO\\other.POF\r\n", false},
+  };
+  for (const Case& c : cases) {
+    sandbox_.Write("c/FileLoc", c.locations);
+    sandbox::KytRun sent = RunKyt(sandbox_, {"send", "10.1.2.3", "Receiver", "hello"});
+    EXPECT_EQ(sent.status, c.named ? 0 : 3) << c.name << ": " << sent.err;
+    EXPECT_EQ(sent.err.find("names no PO input file") != std::string::npos, !c.named)
+        << c.name << ": " << sent.err;
+    std::optional<File::Envelope> envelope = TakeFromPoInput();
+    ASSERT_TRUE(envelope.has_value()) << c.name;
+    EXPECT_EQ(envelope->Body, c.named ? "SENDTO [Receiver] hello" : "") << c.name;
+    EXPECT_FALSE(sandbox_.Exists("c/PO/other.POF")) << c.name;
+  }
+}
+
 TEST_F(MessageCommandsTest, ReceiveAnswersTheProbe) {
   File::WriteEntry("M:\\Receiver.interface.POF", File::BuildEnvelope("10.1.2.3", "!"));
   EXPECT_EQ(RunKyt(sandbox_, {"receive", "Receiver", "0"}).out, "!");

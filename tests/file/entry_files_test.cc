@@ -8,6 +8,7 @@
 #include "data/databank.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/last_outcome.h"
 #include "platform/pieces.h"
 #include "tests/support/faulty_backend.h"
 #include "tests/support/library_fixture.h"
@@ -335,6 +336,37 @@ TEST_F(EntryFilesTest, ATakeThatCannotRemoveTheEntryLeavesItGivenOrNot) {
     std::string entry;
     EXPECT_EQ(TakeTopEntry("C:\\Work\\q.POF", &entry), TakeResult::kTaken) << c.name;
     EXPECT_EQ(entry, "kept\r\n") << c.name;
+  }
+}
+
+// Nothing is given before the whole entry was read once: a read that fails partway through
+// it gives none of it and counts as finding nothing, and the entry stays whole.
+TEST_F(EntryFilesTest, ATakeWhoseReadFailsGivesNothingAndLeavesTheEntry) {
+  // A top entry longer than one read, so that a read can fail halfway through it.
+  const std::string line(100000, 'x');
+  const std::string bytes = "---h1\r\n" + line + "\r\n---h2\r\nb2\r\n";
+  struct Case {
+    sandbox::Call call;
+    int nth;
+  } cases[] = {{sandbox::Call::kOpenRead, 1}, {sandbox::Call::kRead, 1}, {sandbox::Call::kRead, 2}};
+  for (const Case& c : cases) {
+    const std::string failed = sandbox::CallName(c.call) + std::to_string(c.nth);
+    sandbox_.Write("c/Work/q.POF", bytes);
+    std::string given;
+    platform::ClearLastOutcome();
+    {
+      sandbox::FaultyBackend faulty(&sandbox_.backend());
+      faulty.Fail(c.call, c.nth);
+      EXPECT_EQ(TakeTopEntryTo("C:\\Work\\q.POF", platform::AppendTo(&given)), TakeResult::kNone)
+          << failed;
+    }
+    EXPECT_EQ(given.size(), 0u) << failed;
+    EXPECT_EQ(platform::GetLastOutcome().kind, platform::OutcomeKind::kNothingFound) << failed;
+    // Compared whole, not printed: the entry is 100 000 bytes.
+    EXPECT_TRUE(sandbox_.Read("c/Work/q.POF") == bytes) << failed;
+    std::string entry;
+    EXPECT_EQ(TakeTopEntry("C:\\Work\\q.POF", &entry), TakeResult::kTaken) << failed;
+    EXPECT_TRUE(entry == line + "\r\n") << failed;
   }
 }
 

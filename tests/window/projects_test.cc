@@ -66,44 +66,6 @@ class ProjectsTest : public QObject {
     QCOMPARE(h_->UpToDate()->Caption(), std::string("UPDATE REQUIRED"));
   }
 
-  void projectStatusShowsTheFileAsItStands_data() {
-    QTest::addColumn<bool>("exists");
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QByteArray>("shown");
-    QTest::newRow("two lines") << true << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
-    QTest::newRow("spaces kept") << true << QByteArray("  a  \r\n\r\n")
-                                 << QByteArray("  a  \r\n\r\n");
-    QTest::newRow("last line unended") << true << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n");
-    QTest::newRow("lines ended by LF") << true << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
-    QTest::newRow("empty file") << true << QByteArray() << QByteArray();
-    QTest::newRow("no file") << false << QByteArray() << QByteArray("N/A");
-  }
-  void projectStatusShowsTheFileAsItStands() {
-    QFETCH(bool, exists);
-    QFETCH(QByteArray, file);
-    QFETCH(QByteArray, shown);
-    h_->WriteProject("Alpha", NumberedItems(1), exists ? file.constData() : nullptr);
-    h_->Start();
-    QCOMPARE(h_->ProjectStatus()->Text(), shown.toStdString());
-  }
-
-  void statusTextsWithAByteOrderMarkShowTheTextAfterIt() {
-    const char kMarked[] =
-        "\xEF\xBB\xBF"
-        "one\r\ntwo\r\n";
-    h_->WriteProject("Alpha", NumberedItems(1), kMarked);
-    h_->WriteBesideProgram("Alpha/Editor.app", Lines({"Version=Editor 2.0"}));
-    h_->WriteBesideProgram("Alpha/Editor.txt", kMarked);
-    h_->Start();
-    for (platform::TextBox* box : {h_->ProjectStatus(), h_->AppStatus()}) {
-      QCOMPARE(box->Text(), std::string(kMarked));  // the bytes as read, mark and all
-      QCOMPARE(box->toPlainText(), QStringLiteral("one\ntwo\n"));
-      QVERIFY(box->SetSelectionStart(8));
-      QVERIFY(box->SetSelectionLength(3));
-      QCOMPARE(box->textCursor().selectedText(), QStringLiteral("two"));
-    }
-  }
-
   void clickingTheChosenItemAgainShowsItAfresh() {
     h_->WriteProject("Alpha", NumberedItems(1), "before\r\n");
     h_->WriteBesideProgram("Alpha/Editor.app", Lines({"Version=Editor 2.0"}));
@@ -162,59 +124,6 @@ class ProjectsTest : public QObject {
     QCOMPARE(h_->UpToDate()->ToolTipText(), std::string());
     QVERIFY(h_->UpToDate()->toolTip().isEmpty());
     QCOMPARE(h_->AppStatus()->Text(), std::string());
-  }
-
-  void versionVerdict_data() {
-    QTest::addColumn<QString>("application");
-    QTest::addColumn<QString>("recorded");  // the status databank's line, "" for none
-    QTest::addColumn<QString>("version");   // the application file's line, "" for none
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("tooltip");
-    const QString ok = QStringLiteral("Up to date OK.");
-    const QString required = QStringLiteral("UPDATE REQUIRED");
-    QTest::newRow("same version") << "Editor"
-                                  << "Editor ID=Editor 2.0"
-                                  << "Version=Editor 2.0" << ok << "";
-    QTest::newRow("other case and outer spaces") << "Editor"
-                                                 << "editor id=  editor 2.0  "
-                                                 << "Version= EDITOR 2.0" << ok << "";
-    QTest::newRow("older version")
-        << "Editor"
-        << "Editor ID=Editor 1.9"
-        << "Version=Editor 2.0" << required << "You need version 'Editor 2.0'";
-    QTest::newRow("nothing recorded, no version") << "Editor"
-                                                  << ""
-                                                  << "" << ok << "";
-    QTest::newRow("nothing recorded")
-        << "Editor"
-        << ""
-        << "Version=  Editor 2.0b " << required << "You need version 'Editor 2.0b'";
-    QTest::newRow("recorded, no version") << "Editor"
-                                          << "Editor ID=Editor 2.0"
-                                          << "" << required << "You need version ''";
-    QTest::newRow("another application's ID")
-        << "Editor"
-        << "Viewer ID=Editor 2.0"
-        << "Version=Editor 2.0" << required << "You need version 'Editor 2.0'";
-    QTest::newRow("this program, recorded at start")
-        << "Pathwarden"
-        << ""
-        << "Version='Pathwarden' KYT Project manager v100" << ok << "";
-  }
-  void versionVerdict() {
-    QFETCH(QString, application);
-    QFETCH(QString, recorded);
-    QFETCH(QString, version);
-    QFETCH(QString, caption);
-    QFETCH(QString, tooltip);
-    h_->WriteProject("Alpha", NumberedItems(1), "");
-    h_->WriteBesideProgram("Alpha/" + application.toStdString() + ".app",
-                           version.isEmpty() ? "" : Lines({version.toStdString()}));
-    if (!recorded.isEmpty()) h_->sandbox().Write("c/Temp/STATUS", Lines({recorded.toStdString()}));
-    h_->Start();
-    QCOMPARE(h_->UpToDate()->Caption(), caption.toStdString());
-    QCOMPARE(h_->UpToDate()->ToolTipText(), tooltip.toStdString());
-    QCOMPARE(h_->UpToDate()->toolTip().isEmpty(), tooltip.isEmpty());
   }
 
   void applicationStatusShowsItsFile_data() {

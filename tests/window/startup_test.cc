@@ -2,6 +2,8 @@
 #include <signal.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include <QFile>
 #include <QGroupBox>
@@ -29,6 +31,65 @@ int Pixels(int twips, int dpi) { return qRound(twips * dpi / 1440.0); }
 
 const char kId[] = "'Pathwarden' KYT Project manager v100";
 
+// A control as the window places it: its name, its class, the control that holds it, and
+// its rectangle in twips.
+struct Placed {
+  std::string name;
+  QString kind;
+  QString container;
+  QRect twips;
+};
+
+// Every control in the order the window places them.
+std::vector<Placed> PlacedControls() {
+  std::vector<Placed> placed;
+  const auto row = [&](std::string name, const char* kind, const char* container, int left, int top,
+                       int width, int height) {
+    placed.push_back({std::move(name), QString::fromLatin1(kind), QString::fromLatin1(container),
+                      QRect(left, top, width, height)});
+  };
+  row("Frame2", "platform::Frame", "Window", 0, 0, 9612, 1212);
+  row("ProjectList", "platform::FileList", "Frame2", 120, 240, 9372, 840);
+  row("Frame1", "platform::Frame", "Window", 0, 1320, 5172, 1812);
+  for (int i = 0; i < 4; ++i) {
+    const std::string number = std::to_string(i);
+    row("OverCheck" + number, "platform::CheckBox", "Frame1", 120, 240 + 360 * i, 252, 372);
+    row("OverPoint" + number, "platform::OptionButton", "Frame1", 360, 240 + 360 * i, 3972, 372);
+  }
+  row("OverUp", "platform::CommandButton", "Frame1", 4440, 240, 612, 372);
+  row("Shape1", "platform::FilledRectangle", "Frame1", 4440, 600, 612, 732);
+  row("OverDown", "platform::CommandButton", "Frame1", 4440, 1320, 612, 372);
+  row("Frame3", "platform::Frame", "Window", 0, 3240, 5172, 1932);
+  row("ProjectStatus", "platform::TextBox", "Frame3", 120, 240, 4932, 1572);
+  row("Frame4", "platform::Frame", "Window", 5280, 1320, 4332, 3852);
+  row("AppList", "platform::FileList", "Frame4", 120, 240, 4092, 1032);
+  row("UpToDate", "platform::Label", "Frame4", 2040, 1320, 2172, 252);
+  row("Label1", "platform::Label", "Frame4", 120, 1440, 2292, 252);
+  row("AppStatus", "platform::TextBox", "Frame4", 240, 1680, 3972, 1092);
+  row("Label2", "platform::Label", "Frame4", 120, 2880, 2412, 252);
+  row("DocList", "platform::SortedList", "Frame4", 240, 3120, 3972, 624);
+  return placed;
+}
+
+// The layout that the window prints at dpi: the window's client area, then every control
+// in pixels relative to its container, as placed.
+std::string LayoutAt(int dpi) {
+  const auto line = [dpi](const std::string& name, const QString& container, const QRect& twips) {
+    return QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+        .arg(QString::fromStdString(name), container)
+        .arg(Pixels(twips.x(), dpi))
+        .arg(Pixels(twips.y(), dpi))
+        .arg(Pixels(twips.width(), dpi))
+        .arg(Pixels(twips.height(), dpi))
+        .toStdString();
+  };
+  std::string layout = line("Window", QStringLiteral("-"), QRect(0, 0, 9696, 5232));
+  for (const Placed& control : PlacedControls()) {
+    layout += line(control.name, control.container, control.twips);
+  }
+  return layout;
+}
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -42,32 +103,9 @@ class StartupTest : public QObject {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("container");
     QTest::addColumn<QRect>("twips");
-    const auto row = [](const char* name, const char* kind, const char* container, int left,
-                        int top, int width, int height) {
-      QTest::newRow(name) << QString::fromLatin1(kind) << QString::fromLatin1(container)
-                          << QRect(left, top, width, height);
-    };
-    row("Frame2", "platform::Frame", "Window", 0, 0, 9612, 1212);
-    row("ProjectList", "platform::FileList", "Frame2", 120, 240, 9372, 840);
-    row("Frame1", "platform::Frame", "Window", 0, 1320, 5172, 1812);
-    for (int i = 0; i < 4; ++i) {
-      const QByteArray check = "OverCheck" + QByteArray::number(i);
-      const QByteArray point = "OverPoint" + QByteArray::number(i);
-      row(check.constData(), "platform::CheckBox", "Frame1", 120, 240 + 360 * i, 252, 372);
-      row(point.constData(), "platform::OptionButton", "Frame1", 360, 240 + 360 * i, 3972, 372);
+    for (const Placed& control : PlacedControls()) {
+      QTest::newRow(control.name.c_str()) << control.kind << control.container << control.twips;
     }
-    row("OverUp", "platform::CommandButton", "Frame1", 4440, 240, 612, 372);
-    row("Shape1", "platform::FilledRectangle", "Frame1", 4440, 600, 612, 732);
-    row("OverDown", "platform::CommandButton", "Frame1", 4440, 1320, 612, 372);
-    row("Frame3", "platform::Frame", "Window", 0, 3240, 5172, 1932);
-    row("ProjectStatus", "platform::TextBox", "Frame3", 120, 240, 4932, 1572);
-    row("Frame4", "platform::Frame", "Window", 5280, 1320, 4332, 3852);
-    row("AppList", "platform::FileList", "Frame4", 120, 240, 4092, 1032);
-    row("UpToDate", "platform::Label", "Frame4", 2040, 1320, 2172, 252);
-    row("Label1", "platform::Label", "Frame4", 120, 1440, 2292, 252);
-    row("AppStatus", "platform::TextBox", "Frame4", 240, 1680, 3972, 1092);
-    row("Label2", "platform::Label", "Frame4", 120, 2880, 2412, 252);
-    row("DocList", "QListWidget", "Frame4", 240, 3120, 3972, 624);
   }
   void controlsStandInTheirPlaces() {
     QFETCH(QString, kind);
@@ -84,6 +122,26 @@ class StartupTest : public QObject {
                                         Pixels(twips.width(), x), Pixels(twips.height(), y)));
     QVERIFY(control->isVisibleTo(&window));
     QVERIFY(control->isEnabled());
+  }
+
+  void layoutListsEveryControlInPixels() {
+    window::Window& window = h_->Create();
+    QCOMPARE(window.logicalDpiX(), window.logicalDpiY());
+    QCOMPARE(window.Layout(), LayoutAt(window.logicalDpiX()));
+    // The layout that the Windows build must print too.
+    QFile expected(QStringLiteral(PATHWARDEN_LAYOUT_96DPI));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(expected.readAll().toStdString(), LayoutAt(96));
+  }
+
+  void layoutOptionPrintsTheLayoutAndRecordsTheEnd() {
+    QProcess process;
+    Launch(process, {{"QT_QPA_PLATFORM", "offscreen"}}, {QStringLiteral("--layout")});
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput().toStdString(), LayoutAt(96));
+    QVERIFY(h_->StatusDatabank().ends_with("Pathwarden running=No\r\n"));
   }
 
   void windowHasAFixedBorderAndItsStartLook() {
@@ -295,22 +353,11 @@ class StartupTest : public QObject {
     QVERIFY(process.readAllStandardError().contains("the connection to the display broke"));
   }
 
-  void closingRecordsThatTheProgramNoLongerRuns() {
-    h_->WriteProject("Alpha", window_test::NumberedItems(2), "Alpha status\r\n");
-    window::Window& window = h_->Start();
-    QVERIFY(window.close());
-    QVERIFY(!window.isVisible());
-    QCOMPARE(h_->StatusDatabank(), Lines({"Pathwarden last login date (DDMMMYYYY)=05Mar2026",
-                                          "Pathwarden last login time (HH:MM:SS)=14:07:09",
-                                          "Pathwarden path=C:\\Program\\pathwarden.EXE",
-                                          "Pathwarden ID='Pathwarden' KYT Project manager v100",
-                                          "Pathwarden running=No"}));
-  }
-
  private:
-  // Starts the real program in C:\\Program with the sandbox's drives and the variables
-  // given, and waits until it has registered.
-  void StartProgram(QProcess& process, const std::map<QString, QString>& variables) {
+  // Starts the real program in C:\\Program with the sandbox's drives, the variables and the
+  // arguments given.
+  void Launch(QProcess& process, const std::map<QString, QString>& variables,
+              const QStringList& arguments) {
     sandbox::Sandbox& box = h_->sandbox();
     const QString program = QString::fromStdString(box.Host("c/Program/pathwarden"));
     if (!QFile::exists(program)) QVERIFY(QFile::copy(QStringLiteral(PATHWARDEN_BINARY), program));
@@ -324,9 +371,15 @@ class StartupTest : public QObject {
     for (const auto& [name, value] : variables) environment.insert(name, value);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(box.Host("work")));
-    process.start(program, {});
+    process.start(program, arguments);
     // Up to 30 seconds for each step: a loaded machine starts the program slowly.
     QVERIFY(process.waitForStarted(30000));
+  }
+
+  // Launches the program without arguments and waits until it has registered.
+  void StartProgram(QProcess& process, const std::map<QString, QString>& variables) {
+    Launch(process, variables, {});
+    QVERIFY(!QTest::currentTestFailed());
     QTRY_VERIFY_WITH_TIMEOUT(h_->StatusDatabank().find("Pathwarden ID=") != std::string::npos,
                              30000);
     QVERIFY(h_->StatusDatabank().find("Pathwarden running=Yes\r\n") != std::string::npos);

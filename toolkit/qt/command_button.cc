@@ -2,12 +2,18 @@
 
 #include <QKeyEvent>
 
+#include "toolkit/qt/display_text.h"
+
 namespace platform {
 
-CommandButton::CommandButton(const QString& caption, QWidget* parent)
-    : QPushButton(caption, parent) {
+CommandButton::CommandButton(std::string_view caption, QWidget* parent)
+    : QPushButton(CaptionText(caption), parent) {
   // Outside a dialog no button is a default one; Return belongs to the focused button.
   setAutoDefault(false);
+}
+
+void CommandButton::OnClick(std::function<void()> handler) {
+  connect(this, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {

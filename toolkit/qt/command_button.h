@@ -4,6 +4,8 @@
 #define TOOLKIT_QT_COMMAND_BUTTON_H_
 
 #include <QPushButton>
+#include <functional>
+#include <string_view>
 
 namespace platform {
 
@@ -12,7 +14,16 @@ class CommandButton : public QPushButton {
 
  public:
   // An enabled button with the caption.
-  explicit CommandButton(const QString& caption, QWidget* parent = nullptr);
+  explicit CommandButton(std::string_view caption, QWidget* parent = nullptr);
+
+  // Runs handler at every press.
+  void OnClick(std::function<void()> handler);
+
+  // Presses the button as the user does: runs the handlers when it is enabled.
+  void Press() { click(); }
+
+  void SetEnabled(bool enabled) { setEnabled(enabled); }
+  bool Enabled() const { return isEnabled(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -50,6 +50,10 @@ int FileList::SelectedIndex() const {
   return selected.isEmpty() ? -1 : row(selected.first());
 }
 
+void FileList::OnClick(std::function<void()> handler) {
+  connect(this, &FileList::Click, this, std::move(handler));
+}
+
 std::string FileList::SelectedFileName() const {
   int index = SelectedIndex();
   return index < 0 ? std::string() : names_[static_cast<std::size_t>(index)];

@@ -5,6 +5,7 @@
 #define TOOLKIT_QT_FILE_LIST_H_
 
 #include <QListWidget>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,9 @@ class FileList : public QListWidget {
   // Selects the item of that name without raising Click, as it was before the list was read
   // again. Fails, selecting nothing, when no item has that name.
   bool Reselect(std::string_view name);
+
+  // Runs handler at every Click.
+  void OnClick(std::function<void()> handler);
 
  signals:
   // The user chose an item (by mouse or keyboard) or clicked on one, also on the item that

@@ -24,8 +24,8 @@ FileWatch::FileWatch(int interval_ms, QObject* parent)
     : QObject(parent), watcher_(new QFileSystemWatcher(this)), timer_(new QTimer(this)) {
   timer_->setSingleShot(true);
   timer_->setInterval(interval_ms);
-  connect(watcher_, &QFileSystemWatcher::fileChanged, this, &FileWatch::OnChange);
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileWatch::OnChange);
+  connect(watcher_, &QFileSystemWatcher::fileChanged, this, &FileWatch::OnWatched);
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FileWatch::OnWatched);
   connect(timer_, &QTimer::timeout, this, &FileWatch::OnInterval);
 }
 
@@ -47,6 +47,10 @@ void FileWatch::Watch(const std::vector<std::string>& files,
   Rewatch();
 }
 
+void FileWatch::OnChange(std::function<void()> handler) {
+  connect(this, &FileWatch::Changed, this, std::move(handler));
+}
+
 QStringList FileWatch::Watched() const { return watcher_->files() + watcher_->directories(); }
 
 void FileWatch::Rewatch() {
@@ -66,7 +70,7 @@ void FileWatch::Rewatch() {
   if (!missing.isEmpty()) watcher_->addPaths(missing);
 }
 
-void FileWatch::OnChange() {
+void FileWatch::OnWatched() {
   if (!timer_->isActive()) timer_->start();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class FileWatch : public QObject {
   // nothing also drops a change that was not reported yet.
   void Watch(const std::vector<std::string>& files, const std::vector<std::string>& folders);
 
+  // Runs handler at every Changed.
+  void OnChange(std::function<void()> handler);
+
  signals:
   // Something watched changed: its content, its name, a file in a watched folder came or
   // went. Raised from the event loop, interval_ms after the first change that was not yet
@@ -39,7 +43,7 @@ class FileWatch : public QObject {
   QStringList Watched() const;
   // Sets the watches on the wanted paths that exist, and takes them off all others.
   void Rewatch();
-  void OnChange();
+  void OnWatched();
   void OnInterval();
 
   QFileSystemWatcher* watcher_;

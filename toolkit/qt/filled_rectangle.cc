@@ -4,11 +4,11 @@
 
 namespace platform {
 
-FilledRectangle::FilledRectangle(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
+FilledRectangle::FilledRectangle(Colour fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
 
 void FilledRectangle::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), fill_);
+  painter.fillRect(rect(), QColor(fill_.red, fill_.green, fill_.blue));
 }
 
 }  // namespace platform

@@ -2,8 +2,9 @@
 #ifndef TOOLKIT_QT_FILLED_RECTANGLE_H_
 #define TOOLKIT_QT_FILLED_RECTANGLE_H_
 
-#include <QColor>
 #include <QWidget>
+
+#include "toolkit/colour.h"
 
 namespace platform {
 
@@ -12,16 +13,16 @@ class FilledRectangle : public QWidget {
 
  public:
   // A rectangle that paints fill over its whole area.
-  FilledRectangle(QColor fill, QWidget* parent = nullptr);
+  explicit FilledRectangle(Colour fill, QWidget* parent = nullptr);
 
   // The colour that fills it.
-  QColor Fill() const { return fill_; }
+  Colour Fill() const { return fill_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QColor fill_;
+  Colour fill_;
 };
 
 }  // namespace platform

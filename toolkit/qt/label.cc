@@ -24,6 +24,15 @@ void Label::SetToolTipText(std::string_view text) {
   setToolTip(text.empty() ? QString() : ToolTipMarkup(DisplayText(text), font, width));
 }
 
+void Label::SetFont(std::string_view family, double points, bool bold) {
+  QFont font(DisplayText(family));
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  setFont(font);
+}
+
+void Label::AlignRight() { setAlignment(Qt::AlignRight | Qt::AlignTop); }
+
 QString ToolTipMarkup(const QString& text, const QFont& font, int width) {
   const QFontMetrics metrics(font);
   // Each word with the spaces before it; a line takes words while they fit, and the spaces

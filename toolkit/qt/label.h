@@ -24,6 +24,13 @@ class Label : public QLabel {
   void SetToolTipText(std::string_view text);
   const std::string& ToolTipText() const { return tool_tip_; }
 
+  // Shows the caption in a font of the family, size and weight given, instead of the
+  // window's.
+  void SetFont(std::string_view family, double points, bool bold);
+
+  // Sets the caption against the label's right edge.
+  void AlignRight();
+
  private:
   std::string caption_;
   std::string tool_tip_;

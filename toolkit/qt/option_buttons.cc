@@ -49,6 +49,10 @@ std::string OptionButtonArray::Caption(int index) const {
   return index >= 0 && index < Count() ? Button(index)->Caption() : std::string();
 }
 
+void OptionButtonArray::OnClick(std::function<void(int)> handler) {
+  connect(this, &OptionButtonArray::Click, this, std::move(handler));
+}
+
 void OptionButtonArray::OnPicked(int index) {
   for (int other = 0; other < Count(); ++other) {
     if (other != index) Button(other)->setChecked(false);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QRadioButton>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,13 @@ class OptionButton : public QRadioButton {
   // Sets the caption, kept exactly as given; "&" shows as itself.
   void SetCaption(std::string_view caption);
   const std::string& Caption() const { return caption_; }
+
+  // Picks the button as the user does: it is on, the others of its array off, and the
+  // array raises Click.
+  void Press() { click(); }
+
+  // True when the button is on.
+  bool On() const { return isChecked(); }
 
  protected:
   bool hitButton(const QPoint& point) const override;
@@ -51,6 +59,9 @@ class OptionButtonArray : public QObject {
   // Sets and gets the caption of button index; an index outside the array fails or gives "".
   bool SetCaption(int index, std::string_view caption);
   std::string Caption(int index) const;
+
+  // Runs handler with the index at every Click.
+  void OnClick(std::function<void(int)> handler);
 
  signals:
   // The user picked button index, which is now the only one on.

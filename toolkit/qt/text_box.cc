@@ -141,4 +141,13 @@ void TextBox::OnCursorMoved() {
   selection_length_ = byte_at(cursor.selectionEnd()) - selection_start_;
 }
 
+std::string TextBox::ShownText() const { return toPlainText().toStdString(); }
+
+std::string TextBox::ShownSelection() const {
+  return textCursor()
+      .selectedText()
+      .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+      .toStdString();
+}
+
 }  // namespace platform

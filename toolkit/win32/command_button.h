@@ -18,13 +18,14 @@ class CommandButton : public Control {
   // What a press runs; replaces the one before.
   void OnClick(std::function<void()> on_click) { on_click_ = std::move(on_click); }
 
+  // Presses the button as the user does: runs the handler when the button is enabled.
+  void Press();
+
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void OnCommand(WORD code) override;
 
  private:
-  void Press();
-
   std::function<void()> on_click_;
 };
 

@@ -164,6 +164,13 @@ std::string Form::Layout() const {
   return layout;
 }
 
+Control* Form::Find(std::string_view name) const {
+  for (Control* control : placed_) {
+    if (control->Name() == name) return control;
+  }
+  return nullptr;
+}
+
 UINT_PTR Form::StartTimer(int interval_ms, std::function<void()> tick) {
   const UINT_PTR id = next_timer_++;
   if (::SetTimer(Handle(), id, static_cast<UINT>(interval_ms), nullptr) == 0) return 0;
@@ -239,6 +246,8 @@ void Form::RunClosing() {
   closing_ran_ = true;
   Closing();
 }
+
+void GiveFocus(Control* control) { control->SetFocus(); }
 
 void LetEventsRun() {
   MSG message;

@@ -53,6 +53,9 @@ class Form : public Control {
   // to the parent; the form's line is "<name> - 0 0 <client width> <client height>".
   std::string Layout() const;
 
+  // The placed control of that name; nullptr when none is.
+  Control* Find(std::string_view name) const;
+
   // The window's logical pixels per inch, across and down.
   int DpiX() const { return dpi_x_; }
   int DpiY() const { return dpi_y_; }
@@ -93,6 +96,9 @@ class Form : public Control {
   std::map<UINT_PTR, std::function<void()>> timers_;
   UINT_PTR next_timer_ = 1;
 };
+
+// Moves the keyboard focus to control.
+void GiveFocus(Control* control);
 
 // Runs the events that wait (input, painting, timers) and returns once none is left. A quit
 // request that it meets is left for RunEventLoop.

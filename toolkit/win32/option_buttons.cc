@@ -19,9 +19,7 @@ void OptionButton::SetChecked(bool on) {
   ::SendMessageW(Handle(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool OptionButton::Checked() const {
-  return ::SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool OptionButton::On() const { return ::SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 LRESULT OptionButton::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != WM_SETFOCUS) return Control::HandleMessage(message, wparam, lparam);
@@ -34,7 +32,10 @@ LRESULT OptionButton::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 void OptionButton::OnCommand(WORD code) {
-  if (code != BN_CLICKED || focusing_) return;
+  if (code == BN_CLICKED && !focusing_) Press();
+}
+
+void OptionButton::Press() {
   SetChecked(true);
   if (on_picked_) on_picked_();
 }
@@ -58,7 +59,7 @@ bool OptionButtonArray::SetValue(int index, bool on) {
 }
 
 bool OptionButtonArray::Value(int index) const {
-  return index >= 0 && index < Count() && Button(index)->Checked();
+  return index >= 0 && index < Count() && Button(index)->On();
 }
 
 bool OptionButtonArray::SetCaption(int index, std::string_view caption) {

@@ -25,7 +25,13 @@ class OptionButton : public Control {
 
   // Turns the button on or off without a pick.
   void SetChecked(bool on);
-  bool Checked() const;
+
+  // True when the button is on.
+  bool On() const;
+
+  // Picks the button as the user does: it is on, the others of its array off, and the
+  // array runs its click handler.
+  void Press();
 
   // What the user's pick runs; replaces the one before.
   void OnPicked(std::function<void()> on_picked) { on_picked_ = std::move(on_picked); }

@@ -1,0 +1,11 @@
+#include "toolkit/qt/sorted_list.h"
+
+#include "toolkit/qt/display_text.h"
+
+namespace platform {
+
+SortedList::SortedList(QWidget* parent) : QListWidget(parent) { setSortingEnabled(true); }
+
+void SortedList::AddItem(std::string_view item) { addItem(DisplayText(item)); }
+
+}  // namespace platform
