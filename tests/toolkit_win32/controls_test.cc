@@ -13,6 +13,7 @@
 
 namespace {
 
+using platform::WindowText;
 using toolkit_test::FormTest;
 
 // The middle of item index of a list box, in its client coordinates.

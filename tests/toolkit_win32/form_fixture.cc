@@ -19,13 +19,6 @@ void FormTest::TearDown() {
   }
 }
 
-std::wstring FormTest::WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 void FormTest::ClickAt(HWND window, POINT point) {
   const LPARAM at = MAKELPARAM(point.x, point.y);
   ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);

@@ -19,9 +19,6 @@ class FormTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The text that a window holds, in UTF-16.
-  static std::wstring WindowText(HWND window);
-
   // Sends a left button press and release at point (client coordinates of window), as a
   // user's click delivers them.
   static void ClickAt(HWND window, POINT point);

@@ -208,6 +208,13 @@ void Control::Detach() {
 
 std::wstring ScreenText(std::string_view bytes) { return WideFromBytes(bytes); }
 
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 std::wstring PlainCaption(std::string_view bytes) {
   std::wstring shown;
   for (wchar_t unit : WideFromBytes(bytes)) {

@@ -119,6 +119,9 @@ class Control : public Owned {
 // A text as the screen shows it: UTF-16 from the system's bytes (platform::WideFromBytes).
 std::wstring ScreenText(std::string_view bytes);
 
+// The text that a window holds (its caption, an edit's content), as UTF-16.
+std::wstring WindowText(HWND window);
+
 // A caption in which "&" shows as itself rather than marking a keyboard shortcut.
 std::wstring PlainCaption(std::string_view bytes);
 

@@ -110,12 +110,7 @@ void Form::SetCaption(std::string_view caption) {
   ::SetWindowTextW(Handle(), ScreenText(caption).c_str());
 }
 
-std::string Form::Caption() const {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(Handle())) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
-  return BytesFromWide(text);
-}
+std::string Form::Caption() const { return BytesFromWide(WindowText(Handle())); }
 
 void Form::Show() {
   ::ShowWindow(Handle(), SW_SHOWNORMAL);

@@ -90,6 +90,34 @@ void TextBox::UpdateText(std::string_view text) {
   ::SendMessageW(Handle(), EM_LINESCROLL, 0, first_line);
 }
 
+namespace {
+
+// UTF-16 text from the screen as UTF-8, each CR LF as one LF.
+std::string FromScreen(std::wstring_view screen) {
+  std::string text = BytesFromWide(screen);
+  std::string joined;
+  joined.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+    joined += text[at];
+  }
+  return joined;
+}
+
+}  // namespace
+
+std::string TextBox::ShownText() const { return FromScreen(WindowText(Handle())); }
+
+std::string TextBox::ShownSelection() const {
+  DWORD start = 0;
+  DWORD end = 0;
+  ::SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+  const std::wstring text = WindowText(Handle());
+  if (start > text.size() || end < start) return std::string();
+  return FromScreen(std::wstring_view(text).substr(start, end - start));
+}
+
 int TextBox::SelectionStart() const {
   TakeScreenSelection();
   return selection_start_;

@@ -63,6 +63,11 @@ class TextBox : public Control {
   // one that passes the text's end, and leaves the selection as it was.
   bool SetSelectionLength(int length);
 
+  // What the screen shows: the whole text, and the part of it selected, as UTF-8 with each
+  // line break as one LF.
+  std::string ShownText() const;
+  std::string ShownSelection() const;
+
  private:
   // Shows the byte range [start, start + length) as the screen's selection, in view.
   void ShowSelection(int start, int length);
