@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # kyt for Windows as its users get it: cpack -G ZIP in the cross build makes
-# pathwarden-kyt-VERSION-win64.zip with kyt.exe, README.md and LICENSE. kyt.exe in it is
-# stripped, carries its version resource and its manifest (long paths, UTF-8 as the ANSI
-# code page), and runs.
+# pathwarden-kyt-VERSION-win64.zip with kyt.exe, README.md and LICENSE, and pathwarden.exe
+# when the build has the window. kyt.exe in it is stripped, carries its version resource and
+# its manifest (long paths, UTF-8 as the ANSI code page), and runs; pathwarden.exe is
+# stripped and answers --version without a window.
 #
 #   windows_zip_test.sh BUILD_DIR VERSION OBJDUMP [EMULATOR]
 set -euo pipefail
@@ -16,7 +17,9 @@ package ZIP "$build" "$work"
 name="pathwarden-kyt-$version-win64"
 [ -f "$work/$name.zip" ] || fail "no $name.zip: $(ls "$work")"
 (cd "$work" && cmake -E tar xf "$name.zip")
-[ "$(cd "$work/$name" && find . -type f | sort | tr '\n' ' ')" = "./LICENSE ./README.md ./kyt.exe " ] ||
+expected="./LICENSE ./README.md ./kyt.exe "
+[ ! -f "$build/window/pathwarden.exe" ] || expected+="./pathwarden.exe "
+[ "$(cd "$work/$name" && find . -type f | sort | tr '\n' ' ')" = "$expected" ] ||
   fail "the archive holds: $(cd "$work/$name" && find . | tr '\n' ' ')"
 
 exe="$work/$name/kyt.exe"
@@ -34,4 +37,14 @@ if [ -n "$emulator" ]; then
   said="$("$emulator" "$exe" --version </dev/null 2>/dev/null | tr -d '\r')"
   [ "$said" = "kyt (Pathwarden) $version" ] || fail "kyt.exe --version said: $said"
 fi
-echo "$name.zip: kyt.exe stripped, with its version resource and manifest"
+if [ -f "$work/$name/pathwarden.exe" ]; then
+  if "$objdump" -h "$work/$name/pathwarden.exe" | grep -q '\.debug'; then
+    fail "pathwarden.exe is not stripped"
+  fi
+  if [ -n "$emulator" ]; then
+    said="$(DISPLAY= "$emulator" "$work/$name/pathwarden.exe" --version </dev/null 2>/dev/null |
+      tr -d '\r')"
+    [ "$said" = "pathwarden $version" ] || fail "pathwarden.exe --version said: $said"
+  fi
+fi
+echo "$name.zip: kyt.exe stripped, with its version resource and manifest; $expected"
