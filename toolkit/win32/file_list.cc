@@ -6,6 +6,12 @@
 #include "platform/files.h"
 
 namespace platform {
+namespace {
+
+// The focus frame's width in pixels.
+constexpr int kFocusWidth = 2;
+
+}  // namespace
 
 FileList::FileList(Control* parent) : Control(parent) {
   // Items stay in the order added (ListFiles's); every height, no partial rows hidden.
@@ -68,6 +74,25 @@ void FileList::ShowSelected(int index) {
 }
 
 LRESULT FileList::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT: {
+      const LRESULT result = Control::HandleMessage(message, wparam, lparam);
+      PaintFocusFrame();
+      return result;
+    }
+    case WM_MOUSEMOVE:
+      if ((wparam & MK_LBUTTON) == 0) break;
+      [[fallthrough]];  // a drag moves the current item
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_KEYDOWN:
+    case LB_SETCURSEL:
+      // The current item or the focus may move: the frame is drawn anew where it belongs.
+      ::InvalidateRect(Handle(), nullptr, FALSE);
+      break;
+    default:
+      break;
+  }
   if (message == WM_LBUTTONUP) {
     // The list box reports the selection again when the button comes up; the press has
     // raised the click already.
@@ -90,6 +115,31 @@ LRESULT FileList::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     Click();
   }
   return result;
+}
+
+void FileList::PaintFocusFrame() {
+  if (!HasFocus()) return;
+  RECT marked = {};
+  const LRESULT current = ::SendMessageW(Handle(), LB_GETCARETINDEX, 0, 0);
+  if (names_.empty() || current == LB_ERR ||
+      ::SendMessageW(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(current),
+                     reinterpret_cast<LPARAM>(&marked)) == LB_ERR) {
+    ::GetClientRect(Handle(), &marked);
+  }
+  // The style's own mark is a faint dotted line; this one is seen at a glance: the
+  // selection's colour, darker.
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  HBRUSH brush =
+      ::CreateSolidBrush(RGB(GetRValue(highlight) * 10 / 16, GetGValue(highlight) * 10 / 16,
+                             GetBValue(highlight) * 10 / 16));
+  HDC dc = ::GetDC(Handle());
+  for (int inset = 0; inset < kFocusWidth; ++inset) {
+    RECT ring = {marked.left + inset, marked.top + inset, marked.right - inset,
+                 marked.bottom - inset};
+    ::FrameRect(dc, &ring, brush);
+  }
+  ::ReleaseDC(Handle(), dc);
+  ::DeleteObject(brush);
 }
 
 void FileList::OnCommand(WORD code) {

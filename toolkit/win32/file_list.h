@@ -1,5 +1,6 @@
 // A file list: the names of the files in one directory that match a pattern, one of which
-// the user or the code can select.
+// the user or the code can select. While it has the keyboard focus, a solid frame marks the
+// current item (the whole list when it is empty), plain to see on a selected item too.
 #ifndef TOOLKIT_WIN32_FILE_LIST_H_
 #define TOOLKIT_WIN32_FILE_LIST_H_
 
@@ -61,6 +62,8 @@ class FileList : public Control {
  private:
   // Shows the item at index (-1: none) as selected without a click.
   void ShowSelected(int index);
+  // Draws the focus frame over what the list box painted.
+  void PaintFocusFrame();
   void Click();
 
   std::string directory_;
