@@ -337,7 +337,7 @@ TEST_F(OptionButtonsTest, TheFocusPicksNothingAndCaptionsStayAsGiven) {
   EXPECT_EQ(options_->Caption(4), "");
 }
 
-TEST_F(FormTest, CommandButtonPressedByClickAndReturnWhileEnabled) {
+TEST_F(FormTest, CommandButtonPressedByClickSpaceAndReturnWhileEnabled) {
   auto* button = new platform::CommandButton("Up", form_.get());
   form_->Place(button, "Up", 120, 120, 612, 372);
   int presses = 0;
@@ -349,15 +349,21 @@ TEST_F(FormTest, CommandButtonPressedByClickAndReturnWhileEnabled) {
   EXPECT_EQ(presses, 2);
   ::SendMessageW(button->Handle(), WM_KEYDOWN, VK_RETURN, 1 | (1 << 30));  // held down
   EXPECT_EQ(presses, 2);
+  ::SendMessageW(button->Handle(), WM_KEYDOWN, VK_SPACE, 1);
+  ::SendMessageW(button->Handle(), WM_KEYUP, VK_SPACE, 1 | (3u << 30));
+  EXPECT_EQ(presses, 3);
+  button->Press();
+  EXPECT_EQ(presses, 4);
   button->SetEnabled(false);
   EXPECT_FALSE(button->Enabled());
   ::SendMessageW(button->Handle(), BM_CLICK, 0, 0);
   ::SendMessageW(button->Handle(), WM_KEYDOWN, VK_RETURN, 1);
-  EXPECT_EQ(presses, 2);
+  button->Press();
+  EXPECT_EQ(presses, 4);
   button->SetEnabled(true);
   EXPECT_TRUE(button->Enabled());
   ::SendMessageW(button->Handle(), BM_CLICK, 0, 0);
-  EXPECT_EQ(presses, 3);
+  EXPECT_EQ(presses, 5);
 }
 
 TEST_F(FormTest, LabelCaptionToolTipAndAlignment) {

@@ -49,6 +49,23 @@ TEST_F(FormTest, TheWindowHasAFixedBorderAndNoMaximiseButton) {
   EXPECT_EQ(form_->Caption(), "'Pathwarden' KYT \xC3\xA9");
 }
 
+TEST_F(FormTest, EscapeInATextBoxClosesNothing) {
+  auto* frame = new platform::Frame("Status", form_.get());
+  form_->Place(frame, "Frame", 0, 0, 5000, 3000);
+  auto* box = new platform::TextBox(frame);
+  form_->Place(box, "Box", 120, 240, 4000, 2000);
+  box->SetFocus();
+  // The way a dialog delivers keys, which puts the edit control in its dialog mode.
+  MSG escape = {box->Handle(), WM_KEYDOWN, VK_ESCAPE, 1, 0, {}};
+  ::SendMessageW(box->Handle(), WM_GETDLGCODE, VK_ESCAPE, reinterpret_cast<LPARAM>(&escape));
+  ::SendMessageW(box->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+  ::SendMessageW(frame->Handle(), WM_CLOSE, 0, 0);
+  platform::LetEventsRun();
+  EXPECT_TRUE(::IsWindow(frame->Handle()));
+  EXPECT_TRUE(::IsWindow(box->Handle()));
+  EXPECT_NE(form_->Handle(), nullptr);
+}
+
 class ClosingForm : public platform::Form {
  public:
   ClosingForm() : Form("Window", "Test", 2880, 1440, 8) {}

@@ -146,6 +146,9 @@ void Control::CreateOwnClass(DWORD style, DWORD ex_style, std::wstring_view text
 }
 
 LRESULT Control::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  // Only the form closes. A multi-line edit asks its parent to close when Escape is pressed
+  // in it, as in a dialog; a frame would otherwise go away with its controls.
+  if (message == WM_CLOSE && parent_ != nullptr) return 0;
   if (message == WM_COMMAND && lparam != 0) {
     Control* child = FromHandle(reinterpret_cast<HWND>(lparam));
     if (child != nullptr && child != this) {
