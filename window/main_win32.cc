@@ -130,6 +130,9 @@ int main() {
     std::fprintf(stderr, "%s\n", options.error.c_str());
     return 1;
   }
+  // Pixels are the screen's own, so that twips become the sizes they are meant to be at
+  // any scaling, rather than a 96-dpi window that the system stretches.
+  ::SetProcessDPIAware();
   const bool once = options.layout || !options.screenshot.empty();
   if (!once) HideOwnConsole();
 

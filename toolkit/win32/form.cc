@@ -221,6 +221,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         if (focus != nullptr && ::IsChild(Handle(), focus)) last_focus_ = focus;
         return 0;
       }
+      if (HIWORD(wparam) != 0) return 0;  // minimised: no control takes the focus
       [[fallthrough]];
     case WM_SETFOCUS:
       // The focus goes back to the control that had it, else to the first in the order.
