@@ -36,7 +36,7 @@ class FileListTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     sandbox_.Write("c/Program/P/b.app", "x");
     sandbox_.Write("c/Program/P/A.APP", "x");
     sandbox_.Write("c/Program/P/notes.txt", "x");
@@ -128,7 +128,7 @@ class TextBoxTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     box_ = new platform::TextBox(form_.get());
     form_->Place(box_, "Box", 120, 120, 4000, 1500);
   }
@@ -275,7 +275,7 @@ class OptionButtonsTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     options_ = new platform::OptionButtonArray(4, form_.get());
     for (int index = 0; index < 4; ++index) {
       form_->Place(options_->Button(index), "Option" + std::to_string(index), 120,

@@ -4,10 +4,7 @@ namespace toolkit_test {
 
 void FormTest::SetUp() {
   form_ = std::make_unique<platform::Form>("Window", "Test", 7200, 4320, 8);
-  if (form_->Handle() == nullptr) {
-    GTEST_SKIP() << "no window can be created (error " << ::GetLastError()
-                 << "): no display for Wine, is DISPLAY set to a running X server?";
-  }
+  SKIP_OR_FAIL_WITHOUT_WINDOW(form_->Handle());
   // Hidden: showing a window costs Wine a wait for the display, and the controls work alike.
 }
 

@@ -92,7 +92,7 @@ TEST(FormCloseTest, ClosingRunsOnceForCloseAndTheSessionsEnd) {
   for (const CloseCase& test : cases) {
     SCOPED_TRACE(test.name);
     ClosingForm form;
-    if (form.Handle() == nullptr) GTEST_SKIP() << "no window can be created: no display";
+    SKIP_OR_FAIL_WITHOUT_WINDOW(form.Handle());
     ::SendMessageW(form.Handle(), test.message, test.wparam, 0);
     EXPECT_EQ(form.closings, test.closings);
     EXPECT_EQ(form.Handle() == nullptr, test.destroyed);
@@ -152,7 +152,7 @@ class FileWatchTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     sandbox_.Write("c/Program/P/status.txt", "one\r\n");
     sandbox_.MakeDirectory("c/Program/Q");
     watch_ = new platform::FileWatch(10, form_.get());

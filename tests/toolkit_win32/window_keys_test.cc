@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/toolkit_win32/form_fixture.h"
 #include "window/window.h"
 
 namespace {
@@ -34,7 +35,7 @@ void Press(WPARAM key, bool shifted) {
 
 TEST(WindowKeysTest, TabWalksTheFocusOrder) {
   window::Window window;
-  if (window.Handle() == nullptr) GTEST_SKIP() << "no window can be created: no display";
+  SKIP_OR_FAIL_WITHOUT_WINDOW(window.Handle());
   window.Show();
   platform::LetEventsRun();
   const std::vector<std::string> order = {
