@@ -3,6 +3,8 @@
 #ifndef DATA_DATABANK_LINES_H_
 #define DATA_DATABANK_LINES_H_
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,29 +12,51 @@
 
 namespace Data {
 
+// Of a line whose first piece was read under number from byte start and neither ends it nor
+// holds "=": whether a "=" follows later in the line. Reads on to the line's first "=" or its
+// end, holding none of it, then moves the reading back to start, so that the line's pieces
+// come again. nullopt when a read or the move failed; the failure stays with number.
+std::optional<bool> LineGoesOnToEquals(int number, std::uint64_t start);
+
 // Hands the lines under number to head and rest, for operations that look at a line's key
-// alone, in memory that does not grow with a long value: head(head, ends_line) gets each
-// line's head, which holds the line up to and including its first "=" (the whole line when
-// it holds none) and often more of it, and rest(piece, ends_line) the pieces of the line
-// that follow its head, if any. ends_line tells whether the bytes end the line (its line
-// ending taken off). Either returning false ends the scan. Only a head that a line's first
-// piece does not hold is copied.
+// alone, in memory that does not grow with a long line: head(head, ends_line) gets each
+// line's head, and rest(piece, ends_line) the pieces of the line that follow its head, if
+// any. A line's head holds the line up to and including its first "=", and often more of
+// it; of a line without "=" it holds the whole line or, when that is longer than the
+// reader's buffer, its first piece (at least 64 KiB - 1 bytes). So a head without "=" tells
+// that the line holds none, and one that does not end its line is followed by the rest of
+// the line in pieces. ends_line tells whether the bytes end the line (its line ending taken
+// off). Either returning false ends the scan. Only a head with a "=" that a line's first
+// piece does not hold is copied (a key longer than that piece). To know which kind a long
+// line is before handing on its head, the line is read ahead to its "=" or its end and then
+// read again from its start.
 template <typename Head, typename Rest>
 void ForEachLineHead(int number, Head&& head, Rest&& rest) {
   std::string held;     // the head so far, when it spans pieces
   bool in_head = true;  // the next piece belongs to a line's head
+  // Of the line at hand, once it has been read ahead: whether it holds "=".
+  std::optional<bool> holds_equals;
   platform::ForEachLinePiece(number, [&](std::string_view piece, bool ends) {
+    if (ends) holds_equals.reset();  // the next piece begins a line of its own
     if (!in_head) {
       in_head = ends;
       return rest(piece, ends);
     }
-    if (held.empty() && (ends || piece.find('=') != std::string_view::npos)) {
+    bool has_equals = piece.find('=') != std::string_view::npos;
+    if (held.empty() && (ends || has_equals || holds_equals == false)) {
       in_head = ends;
       return head(piece, ends);
     }
+    if (held.empty() && !holds_equals) {
+      // A long line whose first piece holds no "=": the reading stands just past that piece.
+      std::optional<std::uint64_t> after = platform::ReadOffset(number);
+      if (after) holds_equals = LineGoesOnToEquals(number, *after - piece.size());
+      return holds_equals.has_value();
+    }
     held.append(piece);
-    if (!ends && piece.find('=') == std::string_view::npos) return true;
+    if (!ends && !has_equals) return true;
     in_head = ends;
+    holds_equals.reset();
     bool go_on = head(std::string_view(held), ends);
     held.clear();
     return go_on;
@@ -41,10 +65,11 @@ void ForEachLineHead(int number, Head&& head, Rest&& rest) {
 
 // ForEachLineHead for scans that judge a line by its key and read its value, if at all, in
 // pieces: begin(head, equals) gets each line's head and where its first "=" stands in it
-// (npos for a line without one, whose head is the whole line) and returns whether to follow
-// the line. Of a line followed, value(piece) gets the value after the "=" in pieces, spaces
-// included (none for a line without "="), and end() comes after the last; end returning
-// false ends the scan. The rest of a line not followed is skipped in pieces, never held.
+// (npos for a line without one, whose head is the whole line or its beginning) and returns
+// whether to follow the line. Of a line followed, value(piece) gets the value after the "="
+// in pieces, spaces included (of a line without "=", what follows its head), and end()
+// comes after the last; end returning false ends the scan. The rest of a line not followed
+// is skipped in pieces, never held.
 template <typename Begin, typename Value, typename End>
 void ForEachEntryValue(int number, Begin&& begin, Value&& value, End&& end) {
   bool following = false;

@@ -100,8 +100,12 @@ KeyValue QueryByLineNumber(std::string_view name, std::int32_t n) {
       [&](std::string_view head, std::size_t equals) {
         reached = ++count == n;
         if (equals == std::string_view::npos) {
-          // No key can be split off, so Key keeps what the line before gave.
-          if (reached) record.Value = platform::Trim(head);
+          // No key can be split off, so Key keeps what the line before gave. The line is the
+          // value: a long one comes as its head and the pieces after it.
+          if (reached) {
+            value.emplace(platform::AppendTo(&record.Value));
+            value->Add(head);
+          }
           return reached;
         }
         record.Key = platform::Trim(head.substr(0, equals));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/databank.h"
+#include "data/databank_lines.h"
 #include "platform/files.h"
 #include "platform/last_outcome.h"
 
@@ -31,30 +32,51 @@ void TakeSwap(std::string_view name, SwapCopy& copy) {
 }
 
 // How a line that the reader's buffer cannot hold whole is judged: keep sees the line's
-// head, gathered from its pieces up to and including its first "=" (the whole line when it
-// holds none), and its verdict stands for the rest of the line.
+// head, gathered from its pieces up to and including its first "=", and its verdict stands
+// for the rest of the line. A line whose first piece holds no "=" is first read ahead (see
+// LineGoesOnToEquals) and then comes again from its start: when it holds no "=" at all,
+// keep sees that first piece alone, which it judges as it would the whole line, for keep
+// judges every line without "=" alike.
 class LongLine {
  public:
+  // number: the file that the line is read from.
+  explicit LongLine(int number) : number_(number) {}
+
   // Takes the next piece of the line; true once the verdict is known.
   bool Judge(std::string_view piece, bool ends, const Keep& keep) {
     if (verdict_) return true;
+    bool has_equals = piece.find('=') != std::string_view::npos;
+    if (head_.empty() && !ends && !has_equals && !holds_equals_) {
+      // The reading stands just past the line's first piece, which comes again once the
+      // line has been read ahead. A failed read ends the walk: nothing more is read.
+      std::optional<std::uint64_t> after = platform::ReadOffset(number_);
+      if (after) holds_equals_ = LineGoesOnToEquals(number_, *after - piece.size());
+      return false;
+    }
+    if (holds_equals_ == false) {
+      verdict_ = keep(piece);
+      return true;
+    }
     head_.append(piece);
-    if (ends || piece.find('=') != std::string_view::npos) verdict_ = keep(head_);
+    if (ends || has_equals) verdict_ = keep(head_);
     return verdict_.has_value();
   }
   bool kept() const { return verdict_.value_or(false); }
   // The pieces gathered up to the verdict, that piece included, handed out once; empty
-  // after that.
+  // after that, and when the verdict came from a piece alone.
   std::string TakeHead() { return std::exchange(head_, std::string()); }
   // After the line's last piece: ready for the next long line.
   void End() {
     head_.clear();
     verdict_.reset();
+    holds_equals_.reset();
   }
 
  private:
+  int number_;
   std::string head_;
   std::optional<bool> verdict_;
+  std::optional<bool> holds_equals_;  // known once the line has been read ahead
 };
 
 // Hands the lines of the file open for reading under number, from where its reading stands,
@@ -96,7 +118,7 @@ bool WalkLines(int number, Whole&& whole, Piece&& piece) {
 std::optional<std::uint64_t> FindLineToLeaveOut(int number, const Keep& keep) {
   std::uint64_t as_they_stand = 0;
   bool counting = true;
-  LongLine long_line;
+  LongLine long_line(number);
   bool read_through = WalkLines(
       number,
       [&](std::string_view run) {
@@ -144,7 +166,7 @@ bool CopyKeptLines(int from, int to, const Keep& keep, bool& written) {
     std::string_view bytes(begin, static_cast<std::size_t>(end - begin));
     if (!bytes.empty() && !platform::WriteBytes(to, bytes)) written = false;
   };
-  LongLine long_line;
+  LongLine long_line(from);
   WalkLines(
       from,
       [&](std::string_view run) {

@@ -42,8 +42,9 @@ enum class SwapWrite {
 // numbers, so the swap file is taken only once a line is left out: a copy that leaves
 // nothing out then allocates and creates no swap file at all. keep judges a line by its key:
 // it sees the whole line, or of a line longer than the reader's buffer (64 KiB) its head, up
-// to its first "=" and maybe more (the whole line when it holds none). The rest of such a
-// line is copied in pieces, so memory does not grow with a long value.
+// to its first "=" and maybe more, or, when such a line holds no "=", its first 64 KiB or
+// so: keep must judge every line without "=" alike. The rest of such a line is copied in
+// pieces, so memory does not grow with a long value or a long line without "=".
 SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
                     const std::function<bool(std::string_view line)>& keep,
                     SwapWrite write = SwapWrite::kAlways);

@@ -90,6 +90,10 @@ class ReadableFile {
   virtual std::optional<std::size_t> Read(char* buf, std::size_t n) = 0;
   // Makes the next Read start at the file's first byte. Returns false on an error.
   virtual bool Rewind() = 0;
+  // Makes the next Read start at byte offset, which lies within the file. Returns false on
+  // an error. By default the file is read again from its first byte up to offset, for a
+  // reader that cannot move otherwise.
+  virtual bool Seek(std::uint64_t offset);
 };
 
 class WritableFile {

@@ -27,7 +27,8 @@ struct OpenFile {
   std::size_t capacity = 0;
   std::size_t begin = 0;
   std::size_t end = 0;
-  std::string pending;  // write: bytes not yet handed to the writer
+  std::uint64_t taken = 0;  // read: bytes the reader has given since the offset it started at
+  std::string pending;      // write: bytes not yet handed to the writer
   bool reached_end = false;
   bool failed = false;          // sticky: a read or write under this number went wrong
   bool end_line_first = false;  // appending to a file whose last line has no ending
@@ -80,6 +81,7 @@ bool Refill(OpenFile& file) {
   std::optional<std::size_t> got =
       file.reader->Read(file.data.get() + file.end, file.capacity - file.end);
   file.end += got.value_or(0);
+  file.taken += got.value_or(0);
   if (!got) file.failed = true;
   if (got.value_or(0) == 0) file.reached_end = true;
   return got.value_or(0) > 0;
@@ -390,8 +392,25 @@ bool Rewind(int number) {
   OpenFile* file = Find(number);
   if (file == nullptr || !file->reader) return false;
   file->begin = file->end = 0;
+  file->taken = 0;
   file->reached_end = false;
   if (!file->reader->Rewind()) file->failed = true;
+  return !file->failed;
+}
+
+std::optional<std::uint64_t> ReadOffset(int number) {
+  OpenFile* file = Find(number);
+  if (file == nullptr || !file->reader) return std::nullopt;
+  return file->taken - (file->end - file->begin);
+}
+
+bool SeekRead(int number, std::uint64_t offset) {
+  OpenFile* file = Find(number);
+  if (file == nullptr || !file->reader || file->failed) return false;
+  file->begin = file->end = 0;
+  file->taken = offset;
+  file->reached_end = false;
+  if (!file->reader->Seek(offset)) file->failed = true;
   return !file->failed;
 }
 

@@ -124,6 +124,9 @@ std::optional<LineRun> ReadBoundedRun(int number);
 // off). Joined, a line's pieces are the line that ReadLine would give. A line's first piece
 // is the whole line, or as much of it as fills the buffer (at least 64 KiB - 1 bytes). Memory
 // does not grow with a line's length. Stops when visit returns false or no line is left.
+// A piece that does not end its line is the last of what was read, so visit may then move
+// the reading (SeekRead): the next piece comes from where the reading stands, as the
+// continuation of that line.
 template <typename Visit>
 void ForEachLinePiece(int number, Visit&& visit) {
   bool open = false;  // the last piece handed on did not end its line
@@ -147,6 +150,16 @@ void ForEachLinePiece(int number, Visit&& visit) {
   // The file ended just where a run that went on stopped: that ends its line.
   if (open) visit(std::string_view(), true);
 }
+
+// How many bytes of the file open for reading under number lie before the next byte that a
+// read takes; nullopt when no file is open for reading under number.
+std::optional<std::uint64_t> ReadOffset(int number);
+
+// Makes the file open for reading under number read on from byte offset (as ReadOffset
+// counts), which lies within the file, dropping what was read of it and not yet taken: to
+// read a stretch of it again. A move that fails counts as a failed read. Returns false after
+// any failed read under number, or when no file is open for reading under it.
+bool SeekRead(int number, std::uint64_t offset);
 
 // Makes the file open for reading under number read again from its first byte, dropping
 // what was read of it and not yet taken. A rewind that fails counts as a failed read.

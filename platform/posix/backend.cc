@@ -53,6 +53,11 @@ class PosixReadableFile : public ReadableFile {
 
   bool Rewind() override { return ::lseek(fd_, 0, SEEK_SET) == 0; }
 
+  bool Seek(std::uint64_t offset) override {
+    off_t to = static_cast<off_t>(offset);
+    return to >= 0 && static_cast<std::uint64_t>(to) == offset && ::lseek(fd_, to, SEEK_SET) == to;
+  }
+
  private:
   int fd_;
 };

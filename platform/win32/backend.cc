@@ -76,6 +76,12 @@ class Win32ReadableFile : public ReadableFile {
     return ::SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) != 0;
   }
 
+  bool Seek(std::uint64_t offset) override {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    return to.QuadPart >= 0 && ::SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0;
+  }
+
  private:
   HANDLE handle_;
 };

@@ -66,6 +66,15 @@ Layout Bank(const std::string& tail) {
   return {{Filler(), 50}, {"big=<"}, {Value(), 100}, {">\r\n"}, {Filler(), 50}, {tail}};
 }
 
+// A databank of 200 MB whose long line holds no "=": 50 MiB of other lines, a line of "<",
+// 100 MiB of "v" and ">", 50 MiB more, then tail.
+Layout BankWithoutEquals(const std::string& tail) {
+  return {{Filler(), 50}, {"<"}, {Value(), 100}, {">\r\n"}, {Filler(), 50}, {tail}};
+}
+
+// BankWithoutEquals once a change has left out its line without "=".
+Layout BankLeftWithout(const std::string& tail) { return {{Filler(), 100}, {tail}}; }
+
 // An entry file whose top entry, after top, is one line of 100 MiB between "<" and ">", with
 // 100 MiB of small entries after it.
 Layout EntryFile(const std::string& top) {
@@ -116,6 +125,30 @@ class ConstantMemoryTest : public ::testing::Test {
   // Runs kyt within the limit; its standard output goes to the file "out".
   sandbox::KytRun Limited(const std::vector<std::string>& args) {
     return RunKytLimited(box_, args, kLimit, "out");
+  }
+
+  // One kyt command on the databank at host path bank: what it exits with and prints, and
+  // what the databank holds afterwards.
+  struct BankStep {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    Layout out;
+    Layout bank;
+  };
+
+  // Runs the steps in turn on the databank at bank; with start, each on a databank written
+  // anew as start lays it out.
+  void RunBankSteps(const std::string& bank, const std::vector<BankStep>& steps,
+                    const Layout* start = nullptr) {
+    for (const BankStep& step : steps) {
+      if (start) WriteLayout(bank, *start);
+      sandbox::KytRun run = Limited(step.args);
+      EXPECT_EQ(run.status, step.status) << step.name << ": " << run.err;
+      EXPECT_EQ(Differs(box_.Host("out"), step.out), "") << step.name;
+      EXPECT_EQ(Differs(bank, step.bank), "") << step.name;
+    }
+    EXPECT_EQ(box_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap file left";
   }
 
   sandbox::Sandbox box_;
@@ -176,13 +209,7 @@ TEST_F(ConstantMemoryTest, SerialListsAndSearchesPastAHundredMegabyteValue) {
   const std::int64_t filler_lines = std::count(Filler().begin(), Filler().end(), '\n') * 50;
   const std::string first_tail_line = std::to_string(2 * filler_lines + 2);
 
-  struct Step {
-    const char* name;
-    std::vector<std::string> args;
-    int status;
-    Layout out;   // what it prints
-    Layout bank;  // what the databank holds afterwards
-  } steps[] = {
+  const std::vector<BankStep> steps = {
       {"serial next", {"serial", "next", "C:\\Data\\bank", "Member"}, 0, {{"3\n"}}, Bank(listed)},
       {"serial append",
        {"serial", "append", "C:\\Data\\bank", "Member", "Cid"},
@@ -225,13 +252,82 @@ TEST_F(ConstantMemoryTest, SerialListsAndSearchesPastAHundredMegabyteValue) {
        {},
        Bank("Member2=Bob\r\nlast=end\r\nMember1=Cid\r\nMember7=Dan\r\n")},
   };
-  for (const Step& step : steps) {
-    sandbox::KytRun run = Limited(step.args);
-    EXPECT_EQ(run.status, step.status) << step.name << ": " << run.err;
-    EXPECT_EQ(Differs(box_.Host("out"), step.out), "") << step.name;
-    EXPECT_EQ(Differs(bank, step.bank), "") << step.name;
-  }
-  EXPECT_EQ(box_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap file left";
+  RunBankSteps(bank, steps);
+}
+
+// Every command that reads a databank by its keys passes a 100 MB line without "=" in
+// pieces: it is no entry and gives no key; a change by SetEntry leaves it out, a removal
+// copies it. Each step starts from the same databank.
+TEST_F(ConstantMemoryTest, DatabankCommandsPastAHundredMegabyteLineWithoutEquals) {
+  const std::string bank = box_.Host("c/Data/bank");
+  const std::string tail = "Member1=Ann\r\nMember2=Bob\r\nlast=end\r\n";
+  const std::int64_t filler_lines = std::count(Filler().begin(), Filler().end(), '\n') * 50;
+  const std::string first_tail_line = std::to_string(2 * filler_lines + 2);
+
+  const std::vector<BankStep> steps = {
+      {"query of the key after the line",
+       {"query", "C:\\Data\\bank", "last"},
+       0,
+       {{"end\n"}},
+       BankWithoutEquals(tail)},
+      {"query of an absent key",
+       {"query", "C:\\Data\\bank", "vvv"},
+       1,
+       {},
+       BankWithoutEquals(tail)},
+      {"set of the key after the line",
+       {"set", "C:\\Data\\bank", "last", "replaced"},
+       0,
+       {},
+       BankLeftWithout("Member1=Ann\r\nMember2=Bob\r\nlast=replaced\r\n")},
+      {"set of a new key",
+       {"set", "C:\\Data\\bank", "new", "value"},
+       0,
+       {},
+       BankLeftWithout(tail + "new=value\r\n")},
+      {"remove",
+       {"remove", "C:\\Data\\bank", "Member1"},
+       0,
+       {},
+       BankWithoutEquals("Member2=Bob\r\nlast=end\r\n")},
+      {"remove-all",
+       {"remove-all", "C:\\Data\\bank", "member"},
+       0,
+       {},
+       BankWithoutEquals("last=end\r\n")},
+      {"serial next",
+       {"serial", "next", "C:\\Data\\bank", "Member"},
+       0,
+       {{"3\n"}},
+       BankWithoutEquals(tail)},
+      {"serial find",
+       {"serial", "find", "C:\\Data\\bank", "Member", "bob"},
+       0,
+       {{"Member2\n"}},
+       BankWithoutEquals(tail)},
+      {"serial append: the set leaves the line out",
+       {"serial", "append", "C:\\Data\\bank", "Member", "Cid"},
+       0,
+       {},
+       BankLeftWithout(tail + "Member3=Cid\r\n")},
+      {"find-entry of a text of the line alone",
+       {"find-entry", "C:\\Data\\bank", "vvv"},
+       1,
+       {},
+       BankWithoutEquals(tail)},
+      {"find-entry of a value's text",
+       {"find-entry", "C:\\Data\\bank", "BO"},
+       0,
+       {{"Member2\n"}},
+       BankWithoutEquals(tail)},
+      {"line n past the line",
+       {"line", "C:\\Data\\bank", first_tail_line},
+       0,
+       {{"Member1=Ann\n"}},
+       BankWithoutEquals(tail)},
+  };
+  const Layout start = BankWithoutEquals(tail);
+  RunBankSteps(bank, steps, &start);
 }
 
 TEST_F(ConstantMemoryTest, EntryTakeOfAHundredMegabyteLine) {
@@ -255,13 +351,12 @@ TEST_F(ConstantMemoryTest, ReceiveOfAHundredMegabyteMessage) {
   EXPECT_EQ(Differs(file, {{Entries(), 100}}), "") << "the rest stays";
 }
 
-// kyt send and shell find the PO input file in the location databank past a 100 MB line of
-// another key, and post the message to it.
+// kyt send and shell find the PO input file in the location databank past a 100 MB line,
+// of another key or without "=", and post the message to it.
 TEST_F(ConstantMemoryTest, MessagesPostedPastAHundredMegabyteLineOfTheLocationDatabank) {
   const std::string locations = box_.Host("c/FileLoc");
   // STATUS is there already, so that start-up adds no line to the databank.
-  const Layout bank = Bank("KYTC PO Input=C:\\Mail\\po.POF\r\nSTATUS=C:\\Temp\\STATUS\r\n");
-  WriteLayout(locations, bank);
+  const std::string tail = "KYTC PO Input=C:\\Mail\\po.POF\r\nSTATUS=C:\\Temp\\STATUS\r\n";
   struct Step {
     const char* name;
     std::vector<std::string> args;
@@ -275,32 +370,55 @@ TEST_F(ConstantMemoryTest, MessagesPostedPastAHundredMegabyteLineOfTheLocationDa
   // The header's date and time are the real clock's.
   static const std::regex kHeader(
       R"(--- Entry by CFP Default on \d\d-\d\d-\d{4} \d\d:\d\d:\d\d\r\n)");
-  for (const Step& step : steps) {
-    box_.Write("c/Mail/po.POF", "");
-    sandbox::KytRun run = Limited(step.args);
-    EXPECT_EQ(run.status, 0) << step.name << ": " << run.err;
-    std::string posted = box_.Read("c/Mail/po.POF").value_or("<missing>");
-    EXPECT_EQ(std::regex_replace(posted, kHeader, "HEADER "), "HEADER " + step.entry) << step.name;
-    EXPECT_EQ(Differs(locations, bank), "") << step.name;
+  for (const Layout& bank : {Bank(tail), BankWithoutEquals(tail)}) {
+    WriteLayout(locations, bank);
+    for (const Step& step : steps) {
+      box_.Write("c/Mail/po.POF", "");
+      sandbox::KytRun run = Limited(step.args);
+      EXPECT_EQ(run.status, 0) << step.name << ": " << run.err;
+      std::string posted = box_.Read("c/Mail/po.POF").value_or("<missing>");
+      EXPECT_EQ(std::regex_replace(posted, kHeader, "HEADER "), "HEADER " + step.entry)
+          << step.name;
+      EXPECT_EQ(Differs(locations, bank), "") << step.name;
+    }
   }
 }
 
-TEST_F(ConstantMemoryTest, StatusCommandsOnAHundredMegabyteIdentification) {
-  WriteLayout(box_.Host("c/Temp/STATUS"),
-              {{"App running=yes\r\nApp ID=<"}, {Value(), 100}, {">\r\n"}});
+// The status commands on a status file with a 100 MB identification, or with a 100 MB line
+// without "=" before a short one.
+TEST_F(ConstantMemoryTest, StatusCommandsOnAHundredMegabyteLine) {
   box_.Write("c/FileLoc", "STATUS=C:\\Temp\\STATUS\r\n");
-  struct Step {
+  struct File {
     const char* name;
-    std::vector<std::string> args;
-    Layout out;
-  } steps[] = {
-      {"status get", {"status", "get", "App", "ID"}, {{"<"}, {Value(), 100}, {">\n"}}},
-      {"status list", {"status", "list"}, {{"App\tyes\t\t\t\t<"}, {Value(), 100}, {">\n"}}},
+    Layout status;
+    Layout id;  // the identification that the commands print
+  } files[] = {
+      {"a 100 MB identification",
+       {{"App running=yes\r\nApp ID=<"}, {Value(), 100}, {">\r\n"}},
+       {{"<"}, {Value(), 100}, {">"}}},
+      {"a 100 MB line without =",
+       {{"App running=yes\r\n<"}, {Value(), 100}, {">\r\nApp ID=id\r\n"}},
+       {{"id"}}},
   };
-  for (const Step& step : steps) {
-    sandbox::KytRun run = Limited(step.args);
-    EXPECT_EQ(run.status, 0) << step.name << ": " << run.err;
-    EXPECT_EQ(Differs(box_.Host("out"), step.out), "") << step.name;
+  for (const File& file : files) {
+    WriteLayout(box_.Host("c/Temp/STATUS"), file.status);
+    Layout get = file.id;
+    get.push_back({"\n"});
+    Layout list = {{"App\tyes\t\t\t\t"}};
+    list.insert(list.end(), get.begin(), get.end());
+    struct Step {
+      const char* name;
+      std::vector<std::string> args;
+      Layout out;
+    } steps[] = {
+        {"status get", {"status", "get", "App", "ID"}, get},
+        {"status list", {"status", "list"}, list},
+    };
+    for (const Step& step : steps) {
+      sandbox::KytRun run = Limited(step.args);
+      EXPECT_EQ(run.status, 0) << file.name << ", " << step.name << ": " << run.err;
+      EXPECT_EQ(Differs(box_.Host("out"), step.out), "") << file.name << ", " << step.name;
+    }
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/backend.h"
 #include "tests/support/faulty_backend.h"
 #include "tests/support/sandbox.h"
 
@@ -181,6 +184,79 @@ TEST_F(FilesTest, BytesTakenAsTheyStandAreFollowedByTheRestOfTheFile) {
     EXPECT_EQ(ReadBytes(1, 10), std::nullopt) << "nothing past the end";
     EXPECT_TRUE(Close(1));
   }
+}
+
+// A file read from memory whose reader can only start again from the first byte, in reads
+// of at most seven bytes: SeekRead moves it by reading up to the offset.
+class RewindOnly : public ReadableFile {
+ public:
+  explicit RewindOnly(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::optional<std::size_t> Read(char* buf, std::size_t n) override {
+    std::size_t count = std::min({n, std::size_t{7}, bytes_.size() - at_});
+    bytes_.copy(buf, count, at_);
+    at_ += count;
+    return count;
+  }
+  bool Rewind() override {
+    at_ = 0;
+    return true;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+// ReadOffset counts the bytes taken, however they were taken, and SeekRead reads on from
+// an offset that ReadOffset gave, before or after where reading stands, within the first
+// chunk or past it, also in the middle of a line: on the host's files and on a reader that
+// can only rewind. A move after a failed read fails.
+TEST_F(FilesTest, SeekReadReadsOnFromAnOffsetThatReadOffsetGave) {
+  const std::string first(70000, 'a');
+  const std::string bytes = first + "\r\nb\nc=d\r\n";
+  box_.Write("c/s", bytes);
+  for (bool host : {true, false}) {
+    SCOPED_TRACE(host ? "host file" : "rewind-only reader");
+    ASSERT_TRUE(host ? Open(1, "C:\\s", OpenMode::kRead)
+                     : OpenReader(1, std::make_unique<RewindOnly>(bytes)));
+    EXPECT_EQ(ReadOffset(1), 0u);
+    ASSERT_TRUE(ReadBoundedRun(1).has_value());
+    std::optional<std::uint64_t> in_line = ReadOffset(1);
+    EXPECT_EQ(in_line, kBuffer) << "a run that goes on takes what the buffer held";
+    EXPECT_EQ(ReadLine(1), first.substr(kBuffer));
+    EXPECT_EQ(ReadOffset(1), first.size() + 2);
+    EXPECT_EQ(ReadLine(1), "b");
+    std::optional<std::uint64_t> at_c = ReadOffset(1);
+    EXPECT_EQ(at_c, first.size() + 4);
+    EXPECT_EQ(ReadAllOpen(1), std::vector<std::string>{"c=d"});
+    EXPECT_EQ(ReadOffset(1), bytes.size());
+
+    struct Case {
+      std::uint64_t offset;
+      std::vector<std::string> lines;
+    } cases[] = {
+        {*at_c, {"c=d"}},
+        {*in_line, {first.substr(kBuffer), "b", "c=d"}},
+        {2, {first.substr(2), "b", "c=d"}},
+        {bytes.size(), {}},
+    };
+    for (const Case& c : cases) {
+      EXPECT_TRUE(SeekRead(1, c.offset)) << c.offset;
+      EXPECT_EQ(ReadOffset(1), c.offset);
+      EXPECT_EQ(ReadAllOpen(1), c.lines) << c.offset;
+    }
+    EXPECT_TRUE(Close(1));
+  }
+  EXPECT_FALSE(SeekRead(1, 0)) << "no file";
+
+  sandbox::FaultyBackend faults(&box_.backend());
+  faults.Fail(sandbox::Call::kRead, 2);
+  ASSERT_TRUE(Open(1, "C:\\s", OpenMode::kRead));
+  EXPECT_EQ(ReadBytes(1, 3), "aaa");
+  EXPECT_FALSE(SeekRead(1, 0)) << "the move itself fails";
+  EXPECT_FALSE(SeekRead(1, 0)) << "a failed read stays";
+  EXPECT_TRUE(AtEnd(1));
+  EXPECT_FALSE(Close(1));
 }
 
 // The table remembers the file found last: reading two files in turn, and a number that is

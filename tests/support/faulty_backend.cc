@@ -12,6 +12,9 @@ class FaultyReadable : public platform::ReadableFile {
     return file_->Read(buf, n);
   }
   bool Rewind() override { return !owner_->Strike(Call::kRead) && file_->Rewind(); }
+  bool Seek(std::uint64_t offset) override {
+    return !owner_->Strike(Call::kRead) && file_->Seek(offset);
+  }
 
  private:
   FaultyBackend* owner_;
