@@ -98,7 +98,6 @@ class Control : public Owned {
   void DeleteOwned();
 
  private:
-  friend class Form;
   static LRESULT CALLBACK OwnClassProcedure(HWND window, UINT message, WPARAM wparam,
                                             LPARAM lparam);
   static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
@@ -110,7 +109,7 @@ class Control : public Owned {
 
   HWND handle_ = nullptr;
   bool own_class_ = false;
-  bool destroying_ = false;  // true while the destructor deletes what the control owns
+  bool destroying_ = false;  // true once it deletes what it owns: children leave no gap
   std::string name_;
   Control* parent_;
   std::vector<std::unique_ptr<Owned>> owned_;
