@@ -109,7 +109,7 @@ class Control : public Owned {
 
   HWND handle_ = nullptr;
   bool own_class_ = false;
-  bool destroying_ = false;  // true once it deletes what it owns: children leave no gap
+  bool destroying_ = false;  // true once it deletes what it owns, which then leave it be
   std::string name_;
   Control* parent_;
   std::vector<std::unique_ptr<Owned>> owned_;
