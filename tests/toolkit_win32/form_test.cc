@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
+#include "platform/backend.h"
 #include "tests/support/sandbox.h"
 #include "tests/toolkit_win32/form_fixture.h"
 #include "toolkit/win32/controls.h"
@@ -199,6 +201,35 @@ TEST_F(FileWatchTest, EveryKindOfChangeIsSeenOnce) {
   sandbox_.Write("c/Program/Q/after.app", "x");
   EXPECT_FALSE(watch_->Check());
   EXPECT_EQ(changes_, expected);
+}
+
+// Counts the files that are opened for reading.
+class CountingBackend : public platform::BackendWrapper {
+ public:
+  explicit CountingBackend(platform::Backend* target) : BackendWrapper(target) {}
+  platform::Outcome OpenRead(const std::string& path,
+                             std::unique_ptr<platform::ReadableFile>* file) override {
+    ++reads;
+    return BackendWrapper::OpenRead(path, file);
+  }
+  int reads = 0;
+};
+
+TEST_F(FileWatchTest, ASettledFileIsNotReadAgainYetItsChangesAreSeen) {
+  CountingBackend counting(&sandbox_.backend());
+  platform::InstallBackend(&counting);
+  watch_->Watch({"C:\\Program\\P\\status.txt"}, {});
+  EXPECT_GT(counting.reads, 0) << "a file is read while it may change unseen";
+  ::Sleep(static_cast<DWORD>(platform::kFileWatchSettleMs) + 500);
+  counting.reads = 0;
+  EXPECT_FALSE(watch_->Check());
+  EXPECT_FALSE(watch_->Check());
+  EXPECT_EQ(counting.reads, 0) << "a settled file is read again";
+  sandbox_.Write("c/Program/P/status.txt", "changed and longer\r\n");
+  EXPECT_TRUE(watch_->Check());
+  EXPECT_EQ(changes_, 1);
+  EXPECT_GT(counting.reads, 0) << "a file that changed is read again";
+  platform::InstallBackend(&sandbox_.backend());
 }
 
 TEST_F(FileWatchTest, TheFormsTimerReportsAChangeFromTheEventLoop) {

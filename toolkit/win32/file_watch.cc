@@ -47,18 +47,6 @@ std::uint64_t NamesHash(Backend& backend, const std::string& host) {
   return hash;
 }
 
-// One line of the fingerprint: the path and what stands there now.
-std::string Describe(Backend& backend, const std::string& host) {
-  const std::optional<FileInfo> info = backend.Stat(host);
-  if (!info) return host + " -\n";
-  std::uint64_t hash = 0;
-  if (info->kind == FileKind::kFile) hash = ContentHash(backend, host);
-  if (info->kind == FileKind::kDirectory) hash = NamesHash(backend, host);
-  return host + " " + std::to_string(static_cast<int>(info->kind)) + " " +
-         std::to_string(info->size) + " " + std::to_string(info->modified) + " " +
-         std::to_string(hash) + "\n";
-}
-
 }  // namespace
 
 FileWatch::FileWatch(int interval_ms, Form* owner) : owner_(owner), interval_ms_(interval_ms) {
@@ -95,8 +83,28 @@ bool FileWatch::Check() {
   return true;
 }
 
-std::string FileWatch::Fingerprint() const {
+std::string FileWatch::Describe(const std::string& host, std::map<std::string, Look>& looks) const {
   Backend& backend = CurrentBackend();
+  const std::optional<FileInfo> info = backend.Stat(host);
+  if (!info) return host + " -\n";
+  const auto before = looks_.find(host);
+  Look look = before != looks_.end() ? before->second : Look{};
+  const std::string stat = std::to_string(static_cast<int>(info->kind)) + " " +
+                           std::to_string(info->size) + " " + std::to_string(info->modified);
+  const ULONGLONG now = ::GetTickCount64();
+  if (look.stat != stat) {
+    look.stat = stat;
+    look.since = now;
+  }
+  if (info->kind == FileKind::kDirectory) look.hash = NamesHash(backend, host);
+  if (info->kind == FileKind::kFile && now - look.since <= kFileWatchSettleMs) {
+    look.hash = ContentHash(backend, host);
+  }
+  looks[host] = look;
+  return host + " " + stat + " " + std::to_string(look.hash) + "\n";
+}
+
+std::string FileWatch::Fingerprint() {
   std::vector<std::string> hosts;
   for (const std::string& file : files_) {
     if (std::optional<std::string> host = HostPath(file)) {
@@ -108,9 +116,11 @@ std::string FileWatch::Fingerprint() const {
     if (std::optional<std::string> host = HostPath(folder)) hosts.push_back(*host);
   }
   std::string fingerprint;
+  std::map<std::string, Look> looks;
   for (const std::string& host : hosts) {
-    if (!host.empty()) fingerprint += Describe(backend, host);
+    if (!host.empty()) fingerprint += Describe(host, looks);
   }
+  looks_ = std::move(looks);
   return fingerprint;
 }
 

@@ -4,11 +4,15 @@
 // one before, which works alike on local disks and on shared folders, where change
 // notifications are not to be relied on. A file replaced by renaming another over it, a
 // file that comes into a watched folder or leaves it, and a path that names nothing yet and
-// then something, all change the fingerprint.
+// then something, all change the fingerprint. A file's content is read only while a change
+// could still hide behind an unchanged size and modification time: for a few seconds after
+// they last changed.
 #ifndef TOOLKIT_WIN32_FILE_WATCH_H_
 #define TOOLKIT_WIN32_FILE_WATCH_H_
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,11 @@
 namespace platform {
 
 class Form;
+
+// How long after its size or modification time last changed a file's content is still read
+// and compared, in milliseconds: modification times may go in steps of two seconds (FAT),
+// and a write within the same step that keeps the size changes nothing else. Twice that.
+inline constexpr ULONGLONG kFileWatchSettleMs = 4000;
 
 class FileWatch : public Owned {
  public:
@@ -39,15 +48,26 @@ class FileWatch : public Owned {
   bool Check();
 
  private:
+  // A file's or folder's state at the last look.
+  struct Look {
+    std::string stat;        // its kind, size and modification time
+    std::uint64_t hash = 0;  // of a file's content, of a folder's names
+    ULONGLONG since = 0;     // when stat was first seen as it is, in ms of GetTickCount64
+  };
+
   // What is watched, as it stands now: each path's kind, size, modification time and a hash
-  // of its content (of a folder, its names).
-  std::string Fingerprint() const;
+  // of its content (of a folder, its names). Remembers the looks for the next time.
+  std::string Fingerprint();
+  // One line of the fingerprint: the path and what stands there now; records the look in
+  // looks.
+  std::string Describe(const std::string& host, std::map<std::string, Look>& looks) const;
 
   Form* owner_;
   int interval_ms_;
   UINT_PTR timer_ = 0;
-  std::vector<std::string> files_;    // Windows paths
-  std::vector<std::string> folders_;  // Windows paths
+  std::vector<std::string> files_;     // Windows paths
+  std::vector<std::string> folders_;   // Windows paths
+  std::map<std::string, Look> looks_;  // by host path
   std::string last_;
   bool checking_ = false;
   std::function<void()> on_change_;
