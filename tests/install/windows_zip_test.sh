@@ -2,8 +2,8 @@
 # kyt for Windows as its users get it: cpack -G ZIP in the cross build makes
 # pathwarden-kyt-VERSION-win64.zip with kyt.exe, README.md and LICENSE, and pathwarden.exe
 # when the build has the window. kyt.exe in it is stripped, carries its version resource and
-# its manifest (long paths, UTF-8 as the ANSI code page), and runs; pathwarden.exe is
-# stripped and answers --version without a window.
+# its manifest (long paths, UTF-8 as the ANSI code page), and runs; pathwarden.exe likewise,
+# with long paths but the system's ANSI code page, and answers --version without a window.
 #
 #   windows_zip_test.sh BUILD_DIR VERSION OBJDUMP [EMULATOR]
 set -euo pipefail
@@ -22,29 +22,35 @@ expected="./LICENSE ./README.md ./kyt.exe "
 [ "$(cd "$work/$name" && find . -type f | sort | tr '\n' ' ')" = "$expected" ] ||
   fail "the archive holds: $(cd "$work/$name" && find . | tr '\n' ' ')"
 
-exe="$work/$name/kyt.exe"
-if "$objdump" -h "$exe" | grep -q '\.debug'; then fail "kyt.exe is not stripped"; fi
-grep -aq '<longPathAware[^>]*>true</longPathAware>' "$exe" || fail "no longPathAware manifest"
-grep -aq '<activeCodePage[^>]*>UTF-8</activeCodePage>' "$exe" || fail "no activeCodePage manifest"
-# The version resource's strings are UTF-16: each name is followed by its value.
-strings -el "$exe" >"$work/strings"
-for field in FileVersion ProductVersion; do
-  [ "$(grep -A1 -x "$field" "$work/strings" | tail -n 1)" = "$version" ] ||
-    fail "the version resource lacks $field $version"
-done
-grep -qx "OriginalFilename" "$work/strings" || fail "the version resource lacks OriginalFilename"
-if [ -n "$emulator" ]; then
-  said="$("$emulator" "$exe" --version </dev/null 2>/dev/null | tr -d '\r')"
-  [ "$said" = "kyt (Pathwarden) $version" ] || fail "kyt.exe --version said: $said"
-fi
-if [ -f "$work/$name/pathwarden.exe" ]; then
-  if "$objdump" -h "$work/$name/pathwarden.exe" | grep -q '\.debug'; then
-    fail "pathwarden.exe is not stripped"
-  fi
+# check_exe NAME SAYS: NAME.exe in the archive is stripped, carries its version resource and
+# a manifest that makes it long-path aware, and answers --version with SAYS (no display
+# needed).
+check_exe() {
+  local exe="$work/$name/$1.exe"
+  if "$objdump" -h "$exe" | grep -q '\.debug'; then fail "$1.exe is not stripped"; fi
+  grep -aq '<longPathAware[^>]*>true</longPathAware>' "$exe" || fail "$1.exe: no longPathAware manifest"
+  # The version resource's strings are UTF-16: each name is followed by its value.
+  strings -el "$exe" >"$work/strings"
+  for field in FileVersion ProductVersion; do
+    [ "$(grep -A1 -x "$field" "$work/strings" | tail -n 1)" = "$version" ] ||
+      fail "the version resource of $1.exe lacks $field $version"
+  done
+  [ "$(grep -A1 -x OriginalFilename "$work/strings" | tail -n 1)" = "$1.exe" ] ||
+    fail "the version resource of $1.exe lacks OriginalFilename $1.exe"
   if [ -n "$emulator" ]; then
-    said="$(DISPLAY= "$emulator" "$work/$name/pathwarden.exe" --version </dev/null 2>/dev/null |
-      tr -d '\r')"
-    [ "$said" = "pathwarden $version" ] || fail "pathwarden.exe --version said: $said"
+    local said
+    said="$(DISPLAY= "$emulator" "$exe" --version </dev/null 2>/dev/null | tr -d '\r')"
+    [ "$said" = "$2" ] || fail "$1.exe --version said: $said"
+  fi
+}
+check_exe kyt "kyt (Pathwarden) $version"
+grep -aq '<activeCodePage[^>]*>UTF-8</activeCodePage>' "$work/$name/kyt.exe" ||
+  fail "kyt.exe: no activeCodePage manifest"
+if [ -f "$work/$name/pathwarden.exe" ]; then
+  check_exe pathwarden "pathwarden $version"
+  # The window shows bytes that are not UTF-8 in the system's code page, not the process's.
+  if grep -aq '<activeCodePage' "$work/$name/pathwarden.exe"; then
+    fail "pathwarden.exe: its manifest sets an ANSI code page"
   fi
 fi
-echo "$name.zip: kyt.exe stripped, with its version resource and manifest; $expected"
+echo "$name.zip: ${expected% }: each program stripped, with its version resource and manifest"
