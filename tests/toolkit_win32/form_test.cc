@@ -9,7 +9,9 @@
 #include "platform/backend.h"
 #include "tests/support/sandbox.h"
 #include "tests/toolkit_win32/form_fixture.h"
+#include "tests/toolkit_win32/png_reader.h"
 #include "toolkit/win32/controls.h"
+#include "toolkit/win32/screenshot.h"
 
 namespace {
 
@@ -66,6 +68,30 @@ TEST_F(FormTest, EscapeInATextBoxClosesNothing) {
   EXPECT_TRUE(::IsWindow(frame->Handle()));
   EXPECT_TRUE(::IsWindow(box->Handle()));
   EXPECT_NE(form_->Handle(), nullptr);
+}
+
+TEST_F(FormTest, TheScreenshotShowsTheClientAreaAsPainted) {
+  constexpr platform::Colour kFill = {10, 200, 30};
+  auto* shape = new platform::FilledRectangle(kFill, form_.get());
+  form_->Place(shape, "Shape", 1440, 1440, 1440, 720);
+  form_->Show();
+  platform::LetEventsRun();
+  const toolkit_test::Picture picture = toolkit_test::DecodePng(platform::ScreenshotPng(*form_));
+  const RECT client = form_->Bounds();
+  ASSERT_EQ(picture.width, client.right);
+  ASSERT_EQ(picture.height, client.bottom);
+  const RECT place = shape->Bounds();
+  // Inside the rectangle, at its corners and its middle, and beside it.
+  for (const POINT& inside :
+       {POINT{place.left, place.top}, POINT{place.right - 1, place.bottom - 1},
+        POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2}}) {
+    EXPECT_EQ(picture.At(inside.x, inside.y), kFill) << inside.x << "," << inside.y;
+  }
+  EXPECT_NE(picture.At(place.left - 1, place.top), kFill);
+  EXPECT_NE(picture.At(place.right, place.bottom), kFill);
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(picture.At(2, 2),
+            (platform::Colour{GetRValue(face), GetGValue(face), GetBValue(face)}));
 }
 
 class ClosingForm : public platform::Form {
