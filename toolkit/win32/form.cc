@@ -243,6 +243,8 @@ void Form::RunClosing() {
   Closing();
 }
 
+void UseScreenPixels() { ::SetProcessDPIAware(); }
+
 void GiveFocus(Control* control) { control->SetFocus(); }
 
 void LetEventsRun() {

@@ -97,6 +97,11 @@ class Form : public Control {
   UINT_PTR next_timer_ = 1;
 };
 
+// Makes the program's pixels the screen's own (the process becomes DPI-aware), so that twips
+// become the sizes they are meant to be at any scaling rather than a 96-dpi window that the
+// system stretches. Call before the first form.
+void UseScreenPixels();
+
 // Moves the keyboard focus to control.
 void GiveFocus(Control* control);
 
