@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/option_group.h"
+
 namespace platform {
 
 // One option button. A click anywhere on its area picks it, also where no caption stands,
@@ -28,6 +30,9 @@ class OptionButton : public QRadioButton {
   // array raises Click.
   void Press() { click(); }
 
+  // Turns the button on or off without a pick.
+  void SetChecked(bool on) { setChecked(on); }
+
   // True when the button is on.
   bool On() const { return isChecked(); }
 
@@ -39,26 +44,12 @@ class OptionButton : public QRadioButton {
   std::string caption_;
 };
 
-class OptionButtonArray : public QObject {
+class OptionButtonArray : public QObject, public OptionGroup<OptionButton> {
   Q_OBJECT
 
  public:
   // Creates count buttons, all off with empty captions, each a child of parent.
   OptionButtonArray(int count, QWidget* parent);
-
-  int Count() const { return static_cast<int>(buttons_.size()); }
-  OptionButton* Button(int index) const { return buttons_[static_cast<std::size_t>(index)]; }
-
-  // Turns button index on, and with it every other button off, or turns it off. Raises no
-  // Click. Fails for an index outside the array.
-  bool SetValue(int index, bool on);
-
-  // True when button index is on.
-  bool Value(int index) const;
-
-  // Sets and gets the caption of button index; an index outside the array fails or gives "".
-  bool SetCaption(int index, std::string_view caption);
-  std::string Caption(int index) const;
 
   // Runs handler with the index at every Click.
   void OnClick(std::function<void(int)> handler);
@@ -66,11 +57,6 @@ class OptionButtonArray : public QObject {
  signals:
   // The user picked button index, which is now the only one on.
   void Click(int index);
-
- private:
-  void OnPicked(int index);
-
-  std::vector<OptionButton*> buttons_;
 };
 
 }  // namespace platform

@@ -7,19 +7,10 @@
 
 #include "platform/text.h"
 #include "toolkit/qt/display_text.h"
+#include "toolkit/utf8.h"
 
 namespace platform {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The number of bytes in the UTF-8 sequence that lead opens, in text known to be valid.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
 
 // The text decoded so that every byte, the byte-order mark included, has its place in the
 // result: a UTF-8 sequence gives one or two UTF-16 units, a Latin-1 byte one.

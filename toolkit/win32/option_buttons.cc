@@ -43,40 +43,13 @@ void OptionButton::Press() {
 OptionButtonArray::OptionButtonArray(int count, Control* parent) {
   for (int index = 0; index < count; ++index) {
     auto* button = new OptionButton(parent);
-    button->OnPicked([this, index] { Picked(index); });
-    buttons_.push_back(button);
+    button->OnPicked([this, index] {
+      TurnOthersOff(index);
+      if (on_click_) on_click_(index);
+    });
+    Add(button);
   }
   parent->Adopt(std::unique_ptr<Owned>(this));
-}
-
-bool OptionButtonArray::SetValue(int index, bool on) {
-  if (index < 0 || index >= Count()) return false;
-  if (on) {
-    for (OptionButton* other : buttons_) other->SetChecked(false);
-  }
-  Button(index)->SetChecked(on);
-  return true;
-}
-
-bool OptionButtonArray::Value(int index) const {
-  return index >= 0 && index < Count() && Button(index)->On();
-}
-
-bool OptionButtonArray::SetCaption(int index, std::string_view caption) {
-  if (index < 0 || index >= Count()) return false;
-  Button(index)->SetCaption(caption);
-  return true;
-}
-
-std::string OptionButtonArray::Caption(int index) const {
-  return index >= 0 && index < Count() ? Button(index)->Caption() : std::string();
-}
-
-void OptionButtonArray::Picked(int index) {
-  for (int other = 0; other < Count(); ++other) {
-    if (other != index) Button(other)->SetChecked(false);
-  }
-  if (on_click_) on_click_(index);
 }
 
 }  // namespace platform

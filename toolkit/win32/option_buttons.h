@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/option_group.h"
 #include "toolkit/win32/control.h"
 
 namespace platform {
@@ -46,33 +47,16 @@ class OptionButton : public Control {
   bool focusing_ = false;  // true while the button takes the focus
 };
 
-class OptionButtonArray : public Owned {
+class OptionButtonArray : public Owned, public OptionGroup<OptionButton> {
  public:
   // Creates count buttons, all off with empty captions, each a child of parent, which owns
   // the array too.
   OptionButtonArray(int count, Control* parent);
 
-  int Count() const { return static_cast<int>(buttons_.size()); }
-  OptionButton* Button(int index) const { return buttons_[static_cast<std::size_t>(index)]; }
-
-  // Turns button index on, and with it every other button off, or turns it off. Raises no
-  // click. Fails for an index outside the array.
-  bool SetValue(int index, bool on);
-
-  // True when button index is on.
-  bool Value(int index) const;
-
-  // Sets and gets the caption of button index; an index outside the array fails or gives "".
-  bool SetCaption(int index, std::string_view caption);
-  std::string Caption(int index) const;
-
   // What the user's pick of a button runs, with its index, once it is the only one on.
   void OnClick(std::function<void(int)> on_click) { on_click_ = std::move(on_click); }
 
  private:
-  void Picked(int index);
-
-  std::vector<OptionButton*> buttons_;
   std::function<void(int)> on_click_;
 };
 

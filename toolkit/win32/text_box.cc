@@ -4,19 +4,10 @@
 
 #include "platform/text.h"
 #include "platform/win32/wide_text.h"
+#include "toolkit/utf8.h"
 
 namespace platform {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The number of bytes in the UTF-8 sequence that lead opens, in text known to be valid.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
 
 bool IsValidUtf8(std::string_view text) {
   return text.empty() || ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
