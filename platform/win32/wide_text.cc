@@ -16,14 +16,18 @@ bool Widen(std::string_view bytes, UINT code_page, DWORD flags, std::wstring* wi
 }
 
 // The system's ANSI code page, in which older programs of the family wrote their bytes.
-// Not CP_ACP: kyt.exe's manifest makes UTF-8 its own ANSI code page.
+// Not CP_ACP: kyt.exe's manifest makes UTF-8 its own ANSI code page. Asked once: it does
+// not change while a program runs.
 UINT SystemAnsiCodePage() {
-  UINT code_page = 0;
-  int got = ::GetLocaleInfoEx(
-      LOCALE_NAME_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
-      reinterpret_cast<LPWSTR>(&code_page), sizeof code_page / sizeof(wchar_t));
-  // A locale without an ANSI code page of its own gives 0, which is CP_ACP.
-  return got > 0 ? code_page : CP_ACP;
+  static const UINT code_page = [] {
+    UINT asked = 0;
+    int got = ::GetLocaleInfoEx(LOCALE_NAME_SYSTEM_DEFAULT,
+                                LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                                reinterpret_cast<LPWSTR>(&asked), sizeof asked / sizeof(wchar_t));
+    // A locale without an ANSI code page of its own gives 0, which is CP_ACP.
+    return got > 0 ? asked : CP_ACP;
+  }();
+  return code_page;
 }
 
 }  // namespace
@@ -34,6 +38,16 @@ std::wstring WideFromBytes(std::string_view bytes) {
   if (Widen(bytes, CP_UTF8, MB_ERR_INVALID_CHARS, &wide)) return wide;
   if (Widen(bytes, SystemAnsiCodePage(), 0, &wide)) return wide;
   return std::wstring();
+}
+
+std::wstring WideFromAnsi(std::string_view bytes) {
+  std::wstring wide;
+  if (!bytes.empty()) Widen(bytes, SystemAnsiCodePage(), 0, &wide);
+  return wide;
+}
+
+bool IsAnsiLeadByte(unsigned char byte) {
+  return ::IsDBCSLeadByteEx(SystemAnsiCodePage(), byte) != 0;
 }
 
 std::string BytesFromWide(std::wstring_view wide) {

@@ -16,6 +16,13 @@ namespace platform {
 // page.
 std::wstring WideFromBytes(std::string_view bytes);
 
+// The UTF-16 form of bytes read in the system's ANSI code page, whatever they are.
+std::wstring WideFromAnsi(std::string_view bytes);
+
+// True when byte opens a character of two bytes in the system's ANSI code page (never in a
+// code page of one byte a character).
+bool IsAnsiLeadByte(unsigned char byte);
+
 // The UTF-8 form of UTF-16 text; an unpaired surrogate becomes U+FFFD.
 std::string BytesFromWide(std::wstring_view wide);
 

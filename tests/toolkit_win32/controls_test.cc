@@ -113,6 +113,19 @@ TEST_F(FileListTest, EachUserClickRaisesOneClickAlsoOnTheSelectedItem) {
   EXPECT_EQ(list_->SelectedFileName(), "A.APP");
 }
 
+TEST_F(FileListTest, ADragRaisesTheClickForTheItemWhereTheButtonComesUp) {
+  ASSERT_TRUE(list_->SetDirectory("C:\\Program\\P"));
+  std::vector<std::string> chosen;
+  list_->OnClick([&] { chosen.push_back(list_->SelectedFileName()); });
+  const POINT from = ItemPoint(list_->Handle(), 0);
+  const POINT to = ItemPoint(list_->Handle(), 1);
+  ::SendMessageW(list_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  ::SendMessageW(list_->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  ::SendMessageW(list_->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  EXPECT_EQ(list_->SelectedFileName(), "b.app");
+  EXPECT_EQ(chosen, (std::vector<std::string>{"A.APP", "b.app"}));
+}
+
 TEST_F(FileListTest, TheKeyboardsChoiceRaisesTheClickOnlyWhenItChanges) {
   ASSERT_TRUE(list_->SetDirectory("C:\\Program\\P"));
   ASSERT_TRUE(list_->Reselect("A.APP"));

@@ -95,10 +95,16 @@ LRESULT FileList::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   }
   if (message == WM_LBUTTONUP) {
     // The list box reports the selection again when the button comes up; the press has
-    // raised the click already.
+    // raised the click for its item already. A drag with the button down moved the
+    // selection silently, so an item other than the pressed one is the user's choice now.
     quiet_ = true;
     const LRESULT result = Control::HandleMessage(message, wparam, lparam);
     quiet_ = false;
+    const int index = SelectedIndex();
+    if (index >= 0 && index != last_index_) {
+      last_index_ = index;
+      Click();
+    }
     return result;
   }
   if (message != WM_LBUTTONDOWN) return Control::HandleMessage(message, wparam, lparam);

@@ -85,6 +85,11 @@ Form::Form(std::string_view name, std::string_view caption, int width, int heigh
 }
 
 Form::~Form() {
+  // A control that goes while it has the focus hands it to the form, which would pass it on
+  // along the focus order: the order forgets the controls before they go.
+  focus_order_.clear();
+  placed_.clear();
+  last_focus_ = nullptr;
   // The controls and helpers go while the timers they may stop are still there, and the
   // windows before the font that they show their text in.
   DeleteOwned();
@@ -167,6 +172,9 @@ Control* Form::Find(std::string_view name) const {
 }
 
 UINT_PTR Form::StartTimer(int interval_ms, std::function<void()> tick) {
+  // Without its window the form has no timer of its own: SetTimer would make one of the
+  // thread's, under another number, which nothing could stop.
+  if (Handle() == nullptr) return 0;
   const UINT_PTR id = next_timer_++;
   if (::SetTimer(Handle(), id, static_cast<UINT>(interval_ms), nullptr) == 0) return 0;
   timers_[id] = std::move(tick);

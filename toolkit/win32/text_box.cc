@@ -14,12 +14,15 @@ bool IsValidUtf8(std::string_view text) {
                                                static_cast<int>(text.size()), nullptr, 0) > 0;
 }
 
-// The number of bytes of the character at byte of a text that is not UTF-8: one where the
-// text decodes to one UTF-16 unit a byte (single_byte: every single-byte code page), else
-// two for a lead byte of the double-byte code page.
-std::size_t AnsiLength(std::string_view text, std::size_t byte, bool single_byte) {
-  if (single_byte || byte + 1 >= text.size()) return 1;
-  return ::IsDBCSLeadByte(static_cast<BYTE>(text[byte])) ? 2 : 1;
+// The number of bytes of the character at byte of a text that is not UTF-8, read in the
+// system's ANSI code page: two for a lead byte of a double-byte code page, else one. A line
+// end or NUL after a lead byte stays what it is rather than become a trail byte.
+std::size_t AnsiLength(std::string_view text, std::size_t byte) {
+  if (byte + 1 >= text.size() || !IsAnsiLeadByte(static_cast<unsigned char>(text[byte]))) {
+    return 1;
+  }
+  const char trail = text[byte + 1];
+  return trail == '\r' || trail == '\n' || trail == '\0' ? 1 : 2;
 }
 
 }  // namespace
@@ -30,7 +33,6 @@ ScreenMap MapToScreen(std::string_view text) {
   // A UTF-8 text may open with a byte-order mark, as editors on Windows write it: it marks
   // the encoding and is no part of the text, so it takes no place on the screen.
   const std::size_t mark = utf8 && text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-  const bool single_byte = utf8 || WideFromBytes(text).size() == text.size();
   map.screen.reserve(text.size());
   map.screen_of_byte.assign(text.size() + 1, 0);
   map.byte_of_screen.reserve(text.size() + 1);
@@ -41,9 +43,13 @@ ScreenMap MapToScreen(std::string_view text) {
     std::size_t bytes = LineEndLength(text, byte, lone_until);
     std::wstring shown = L"\r\n";
     if (bytes == 0) {
-      bytes = utf8 ? SequenceLength(static_cast<unsigned char>(text[byte]))
-                   : AnsiLength(text, byte, single_byte);
-      shown = WideFromBytes(text.substr(byte, bytes));
+      const std::string_view character =
+          text.substr(byte, utf8 ? SequenceLength(static_cast<unsigned char>(text[byte]))
+                                 : AnsiLength(text, byte));
+      bytes = character.size();
+      // The whole text decides how it is read: a byte pair of a double-byte code page may
+      // also be a valid UTF-8 sequence, and is still the code page's character here.
+      shown = utf8 ? WideFromBytes(character) : WideFromAnsi(character);
       if (shown.empty() || shown == std::wstring(1, L'\0')) shown = L" ";
     }
     map.screen += shown;
