@@ -3,24 +3,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include "toolkit/layout.h"
 #include "toolkit/qt/display_text.h"
 
 namespace platform {
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
-
-// Twips at dpi dots per inch, to the nearest whole pixel.
-int Pixels(int twips, int dpi) { return (twips * dpi + kTwipsPerInch / 2) / kTwipsPerInch; }
-
-std::string LayoutLine(const QString& name, const QString& parent, const QRect& rect) {
-  return QStringLiteral("%1 %2 %3 %4 %5 %6\n")
-      .arg(name, parent)
-      .arg(rect.x())
-      .arg(rect.y())
-      .arg(rect.width())
-      .arg(rect.height())
-      .toStdString();
+// The layout line of a widget named name in parent, where rect places it.
+std::string PlacedLine(const QString& name, const QString& parent, const QRect& rect) {
+  return LayoutLine(name.toStdString(), parent.toStdString(), rect.x(), rect.y(), rect.width(),
+                    rect.height());
 }
 
 }  // namespace
@@ -60,9 +52,9 @@ void Form::SetFocusOrder(const std::vector<Control*>& order) {
 }
 
 std::string Form::Layout() const {
-  std::string layout = LayoutLine(objectName(), QStringLiteral("-"), QRect(QPoint(), size()));
+  std::string layout = PlacedLine(objectName(), QStringLiteral("-"), QRect(QPoint(), size()));
   for (const Control* control : placed_) {
-    layout += LayoutLine(control->objectName(), control->parentWidget()->objectName(),
+    layout += PlacedLine(control->objectName(), control->parentWidget()->objectName(),
                          control->geometry());
   }
   return layout;

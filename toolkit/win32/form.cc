@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "platform/win32/wide_text.h"
+#include "toolkit/layout.h"
 
 namespace platform {
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
 constexpr int kPointsPerInch = 72;
 
 // A fixed single border with minimise and close buttons and no maximise button.
@@ -18,8 +18,6 @@ constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 // Tab and the arrows step into frames, whose children are controls of the form too.
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
-
-int Pixels(int twips, int dpi) { return (twips * dpi + kTwipsPerInch / 2) / kTwipsPerInch; }
 
 bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
@@ -150,17 +148,14 @@ bool Form::MoveFocus(Control* from, bool forward) {
 }
 
 std::string Form::Layout() const {
-  const RECT client = Bounds();
-  std::string layout = Name() + " - 0 0 " + std::to_string(client.right - client.left) + " " +
-                       std::to_string(client.bottom - client.top) + "\n";
-  for (Control* control : placed_) {
-    const RECT place = control->Bounds();
-    const Control* parent = control->Parent();
-    layout += control->Name() + " " + (parent != nullptr ? parent->Name() : "-") + " " +
-              std::to_string(place.left) + " " + std::to_string(place.top) + " " +
-              std::to_string(place.right - place.left) + " " +
-              std::to_string(place.bottom - place.top) + "\n";
-  }
+  const auto line = [](const Control& control) {
+    const RECT place = control.Bounds();
+    const Control* parent = control.Parent();
+    return LayoutLine(control.Name(), parent != nullptr ? parent->Name() : "-", place.left,
+                      place.top, place.right - place.left, place.bottom - place.top);
+  };
+  std::string layout = line(*this);
+  for (const Control* control : placed_) layout += line(*control);
   return layout;
 }
 
