@@ -1,8 +1,14 @@
 #include "data/databank_lines.h"
 
+#include <cstdint>
+
 namespace Data {
 
-std::optional<bool> LineGoesOnToEquals(int number, std::uint64_t start) {
+std::optional<bool> LineGoesOnToEquals(int number, std::string_view first_piece) {
+  // The reading stands just past the first piece.
+  const std::optional<std::uint64_t> after = platform::ReadOffset(number);
+  if (!after) return std::nullopt;
+  const std::uint64_t start = *after - first_piece.size();
   bool found = false;
   while (std::optional<platform::LineRun> run = platform::ReadBoundedRun(number)) {
     // A run that goes on is all of one line; any other holds the line's end at its first LF.

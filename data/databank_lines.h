@@ -3,7 +3,6 @@
 #ifndef DATA_DATABANK_LINES_H_
 #define DATA_DATABANK_LINES_H_
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,11 +11,12 @@
 
 namespace Data {
 
-// Of a line whose first piece was read under number from byte start and neither ends it nor
-// holds "=": whether a "=" follows later in the line. Reads on to the line's first "=" or its
-// end, holding none of it, then moves the reading back to start, so that the line's pieces
-// come again. nullopt when a read or the move failed; the failure stays with number.
-std::optional<bool> LineGoesOnToEquals(int number, std::uint64_t start);
+// Of a line whose first piece, just read under number, neither ends it nor holds "=":
+// whether a "=" follows later in the line. Reads on to the line's first "=" or its end,
+// holding none of it, then moves the reading back to where first_piece began, so that the
+// line's pieces come again. nullopt when a read or the move failed; the failure stays with
+// number.
+std::optional<bool> LineGoesOnToEquals(int number, std::string_view first_piece);
 
 // Hands the lines under number to head and rest, for operations that look at a line's key
 // alone, in memory that does not grow with a long line: head(head, ends_line) gets each
@@ -48,9 +48,8 @@ void ForEachLineHead(int number, Head&& head, Rest&& rest) {
       return head(piece, ends);
     }
     if (held.empty() && !holds_equals) {
-      // A long line whose first piece holds no "=": the reading stands just past that piece.
-      std::optional<std::uint64_t> after = platform::ReadOffset(number);
-      if (after) holds_equals = LineGoesOnToEquals(number, *after - piece.size());
+      // A long line whose first piece holds no "=": it comes again once read ahead.
+      holds_equals = LineGoesOnToEquals(number, piece);
       return holds_equals.has_value();
     }
     held.append(piece);

@@ -47,10 +47,9 @@ class LongLine {
     if (verdict_) return true;
     bool has_equals = piece.find('=') != std::string_view::npos;
     if (head_.empty() && !ends && !has_equals && !holds_equals_) {
-      // The reading stands just past the line's first piece, which comes again once the
-      // line has been read ahead. A failed read ends the walk: nothing more is read.
-      std::optional<std::uint64_t> after = platform::ReadOffset(number_);
-      if (after) holds_equals_ = LineGoesOnToEquals(number_, *after - piece.size());
+      // The line's first piece comes again once the line has been read ahead. A failed
+      // read ends the walk: nothing more is read.
+      holds_equals_ = LineGoesOnToEquals(number_, piece);
       return false;
     }
     if (holds_equals_ == false) {
