@@ -21,6 +21,10 @@ constexpr std::uint32_t kRemoteKinds[] = {
     0x517B,      // SMB
 };
 
+// The pauses before StatSteady asks again, in microseconds: a busy FUSE server has been seen
+// to show a replaced name absent to three asks in a row.
+constexpr useconds_t kStatPausesUs[] = {0, 1000};
+
 // The pauses between the asks of OpenSteady, in microseconds: about 100 ms in all.
 constexpr useconds_t kOpenPausesUs[] = {0, 500, 1000, 2000, 4000, 8000, 16000, 32000, 36500};
 
@@ -57,7 +61,8 @@ bool OnRemoteFileSystem(const std::string& path) {
 int StatSteady(const std::string& path, struct stat* info) {
   int result = ::stat(path.c_str(), info);
   if (result == 0 || !Vanished(errno) || !OnRemoteFileSystem(path)) return result;
-  for (int again = 0; again < 2; ++again) {
+  for (useconds_t pause : kStatPausesUs) {
+    if (pause > 0) ::usleep(pause);
     result = ::stat(path.c_str(), info);
     if (result == 0 || !Vanished(errno)) return result;
   }

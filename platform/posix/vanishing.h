@@ -15,9 +15,10 @@ namespace platform::posix {
 // serves. Each folder is asked once per process.
 bool OnRemoteFileSystem(const std::string& path);
 
-// stat(2), asked again at once, twice at most, when a remote file system says "not found" or
-// "stale": for a name that a rename passes over, that answer heals within a moment, and a
-// name that is really absent costs only the two extra asks.
+// stat(2), asked again twice at most, at once and after a millisecond, when a remote file
+// system says "not found" or "stale": for a name that a rename passes over, that answer heals
+// within a moment, and a name that is really absent costs only the two extra asks and the
+// pause.
 int StatSteady(const std::string& path, struct stat* info);
 
 // open(2) without O_CREAT, asked again for up to about 100 ms while a remote file system says
