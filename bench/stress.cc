@@ -207,7 +207,7 @@ void Replaces(int procs, int changes, int readers = 0, int reads = 0,
 
 // The replaces with readers again, with drive C served through a FUSE passthrough (bindfs),
 // where a name that a rename passes over can look absent for a moment, as on NFS or SMB.
-// The lock files are there too. Skipped with the reason where bindfs cannot mount.
+// The locks lie on files served there too. Skipped with the reason where bindfs cannot mount.
 void RemoteReplaces(int procs, int changes, int readers, int reads) {
   const std::string what = "replaces and reads on a FUSE passthrough";
   if (::access("/usr/bin/bindfs", X_OK) != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0) {

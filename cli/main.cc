@@ -36,7 +36,7 @@ std::vector<CommandGroup> AllGroups() {
 // have, and the user hears of it. One that another process's lock held off is not made: the
 // command that asked for it says so from the library's record of its outcome.
 void SayLockProblem(std::string_view path, platform::LockProblem why) {
-  if (why == platform::LockProblem::kNoLockFile) {
+  if (why == platform::LockProblem::kNoLock) {
     Complain(std::string(path) + ": the file's lock could not be taken; went on without it");
   }
 }

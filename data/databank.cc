@@ -116,8 +116,8 @@ bool QueryOpened(std::string_view name, std::string_view key, int number,
 
 void RemoveEmptyKey(std::string_view name, std::string_view key) {
   std::string path = DatabankPath(name);
-  platform::FileGuard guard = GuardDatabank(name);
-  if (guard.refused()) return;
+  platform::FileGuard guard = GuardDatabank(name, platform::IfAbsent::kLeave);
+  if (guard.refused() || !guard.existed()) return;
   int number = platform::FreeFile();
   std::optional<bool> value;
   if (platform::Open(number, path, platform::OpenMode::kRead))
@@ -170,8 +170,10 @@ void DeleteDatabank(std::string_view name) {
 
 std::string AllocateSwap(std::string_view name) { return AllocateSwapPassing(name, {}); }
 
-std::string AllocateSwapPassing(std::string_view name, const std::vector<std::string>& refused) {
-  std::string prefix = BaseDir + "\\DSP." + platform::BareName(name).value_or(std::string()) + ".";
+std::string AllocateSwapPassing(std::string_view name, const std::vector<std::string>& refused,
+                                bool found) {
+  std::string bare = found ? platform::BareName(name).value_or(std::string()) : std::string();
+  std::string prefix = BaseDir + "\\DSP." + bare + ".";
   std::string candidate;
   for (std::uint64_t counter = 1;; ++counter) {
     candidate = prefix + platform::HexText(counter) + ".TMP";
@@ -225,13 +227,17 @@ void SetEntry(std::string_view name, std::string_view key, std::string_view valu
 bool ChangeEntry(std::string_view name, std::string_view key, std::string_view value) {
   // Such a line would read back as other keys, or as none, for every program that reads it.
   if (!StorableKey(key) || !StorableValue(value)) return false;
-  platform::FileGuard guard = GuardDatabank(name);
+  // A value may create the databank, so an absent one is made to be locked; it counts as
+  // absent all the same.
+  platform::FileGuard guard =
+      GuardDatabank(name, value.empty() ? platform::IfAbsent::kLeave : platform::IfAbsent::kCreate);
   if (guard.refused()) return false;
   std::string path = DatabankPath(name);
   // Allocating creates nothing; only the trace shows it, so without the trace the copy
   // allocates once it needs a swap file.
-  std::string swap = DatabankTraceOn ? AllocateSwap(name) : std::string();
-  bool exists = platform::FileExists(path);
+  std::string swap =
+      DatabankTraceOn ? AllocateSwapPassing(name, {}, guard.existed()) : std::string();
+  bool exists = guard.existed() && platform::FileExists(path);
   SwapCopy copy;
   if (exists) {
     std::string_view wanted = platform::Trim(key);
@@ -274,11 +280,12 @@ bool ChangeEntry(std::string_view name, std::string_view key, std::string_view v
 void RemoveEntry(std::string_view name, std::string_view key) { DropEntry(name, key); }
 
 bool DropEntry(std::string_view name, std::string_view key) {
-  platform::FileGuard guard = GuardDatabank(name);
+  platform::FileGuard guard = GuardDatabank(name, platform::IfAbsent::kLeave);
   if (guard.refused()) return false;
   std::string_view wanted = platform::Trim(key);
-  SwapCopy copy =
-      RewriteDatabank(name, [wanted](std::string_view line) { return !IsLineOfKey(line, wanted); });
+  SwapCopy copy = RewriteDatabank(name, guard.existed(), [wanted](std::string_view line) {
+    return !IsLineOfKey(line, wanted);
+  });
   if (DatabankTraceOn) {
     WriteDatabankTrace(DatabankSerial(name, copy.databank_number) + " RemoveEntry [" +
                        std::string(key) + "]");

@@ -4,8 +4,8 @@
 
 namespace Data {
 
-platform::FileGuard GuardDatabank(std::string_view name) {
-  return platform::FileGuard(BaseDir, DatabankPath(name));
+platform::FileGuard GuardDatabank(std::string_view name, platform::IfAbsent if_absent) {
+  return platform::FileGuard(DatabankPath(name), if_absent);
 }
 
 }  // namespace Data

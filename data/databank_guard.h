@@ -9,9 +9,10 @@
 
 namespace Data {
 
-// The guard of the databank that name denotes, its lock file in BaseDir. Re-entrant, so
-// that an operation made of others holds it once for all of them.
-platform::FileGuard GuardDatabank(std::string_view name);
+// The guard of the databank that name denotes (platform/file_guard.h); an absent databank
+// is made empty to be locked when if_absent says so, for an operation that would create it.
+// Re-entrant, so that an operation made of others holds it once for all of them.
+platform::FileGuard GuardDatabank(std::string_view name, platform::IfAbsent if_absent);
 
 }  // namespace Data
 

@@ -22,8 +22,10 @@ std::int32_t NextSerialIndex(std::string_view name, std::string_view list_key) {
 
 void AppendSerial(std::string_view name, std::string_view list_key, std::string_view value) {
   // Held from the first probe to the SetEntry: another appender must not take the same
-  // index.
-  platform::FileGuard guard = GuardDatabank(name);
+  // index. An absent databank is made to be locked only where an element will be written.
+  bool writes = !value.empty() && StorableValue(value) && StorableKey(ElementKey(list_key, 1));
+  platform::FileGuard guard =
+      GuardDatabank(name, writes ? platform::IfAbsent::kCreate : platform::IfAbsent::kLeave);
   if (guard.refused()) return;
   if (DatabankTraceOn) {
     WriteDatabankTrace("Database " + std::string(name) + " Append serial [" +
@@ -48,7 +50,7 @@ void AppendSerial(std::string_view name, std::string_view list_key, std::string_
 
 void SimpleAddSerial(std::string_view name, std::string_view list_key, std::string_view value,
                      std::int32_t index) {
-  platform::FileGuard guard = GuardDatabank(name);
+  platform::FileGuard guard = GuardDatabank(name, platform::IfAbsent::kCreate);
   if (guard.refused()) return;
   std::string path = DatabankPath(name);
   std::string key = ElementKey(platform::Trim(list_key), index);
@@ -66,7 +68,7 @@ void SimpleAddSerial(std::string_view name, std::string_view list_key, std::stri
 }
 
 void RemoveSerial(std::string_view name, std::string_view list_key, std::string_view value) {
-  platform::FileGuard guard = GuardDatabank(name);
+  platform::FileGuard guard = GuardDatabank(name, platform::IfAbsent::kLeave);
   if (guard.refused()) return;
   // One read serves the probes of NextSerialIndex, the FindSerial and the Query of the last
   // element, as long as no probe changed the databank.
@@ -113,10 +115,10 @@ void RemoveSerial(std::string_view name, std::string_view list_key, std::string_
 }
 
 void RemoveAllSerials(std::string_view name, std::string_view text) {
-  platform::FileGuard guard = GuardDatabank(name);
+  platform::FileGuard guard = GuardDatabank(name, platform::IfAbsent::kLeave);
   if (guard.refused()) return;
   std::string_view part = platform::Trim(text);
-  SwapCopy copy = RewriteDatabank(name, [part](std::string_view line) {
+  SwapCopy copy = RewriteDatabank(name, guard.existed(), [part](std::string_view line) {
     std::optional<EntryLine> entry = SplitEntry(line);
     return !entry || !platform::Contains(entry->key, part, true);
   });

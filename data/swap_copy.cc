@@ -15,19 +15,17 @@ namespace {
 
 using Keep = std::function<bool(std::string_view line)>;
 
-// Creates the swap file exclusively under the lowest free number, allocating its name first
-// when it has none, and a new one while another program takes the allocated name.
-void TakeSwap(std::string_view name, SwapCopy& copy) {
-  if (copy.swap_path.empty()) copy.swap_path = AllocateSwap(name);
+// Creates the swap file under the lowest free number, allocating its name first when it has
+// none, and a new one while another program takes the allocated name.
+void TakeSwap(std::string_view name, std::string swap_path, SwapCopy& copy) {
+  if (swap_path.empty()) swap_path = AllocateSwap(name);
   copy.swap_number = platform::FreeFile();
   std::vector<std::string> refused;
-  for (;;) {
-    platform::CreateResult created = platform::CreateSwap(copy.swap_number, copy.swap_path);
-    copy.created = created == platform::CreateResult::kCreated;
-    if (created != platform::CreateResult::kNameTaken) break;
+  while (platform::Swap::Create(copy.swap_number, swap_path, &copy.swap) ==
+         platform::CreateResult::kNameTaken) {
     // Another program took the name since it was allocated: move on to the next free one.
-    refused.push_back(copy.swap_path);
-    copy.swap_path = AllocateSwapPassing(name, refused);
+    refused.push_back(swap_path);
+    swap_path = AllocateSwapPassing(name, refused);
   }
 }
 
@@ -206,15 +204,14 @@ bool CopyKeptLines(int from, int to, const Keep& keep, bool& written) {
 SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string swap_path,
                     const Keep& keep, SwapWrite write) {
   SwapCopy copy;
-  copy.swap_path = std::move(swap_path);
   // The trace shows the swap file's number ahead of the databank's, so with the trace on the
   // swap file is taken first whatever follows. With it off, a copy that may leave nothing
   // out takes no swap file until a line is left out.
   bool deferred = write == SwapWrite::kIfLeftOut && !DatabankTraceOn;
-  if (!deferred) TakeSwap(name, copy);
+  if (!deferred) TakeSwap(name, swap_path, copy);
   copy.databank_number = platform::FreeFile();
   int databank = copy.databank_number;
-  bool written = deferred || copy.created;
+  bool written = deferred || copy.swap != nullptr;
   if (platform::Open(databank, path, platform::OpenMode::kRead)) {
     copy.read = true;
     // A copy that may leave nothing out first only looks for a line to leave out, as a query
@@ -226,8 +223,8 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
     copy.left_out = as_they_stand.has_value();
     if (copy.left_out) {
       if (deferred) {
-        TakeSwap(name, copy);
-        written = copy.created;
+        TakeSwap(name, swap_path, copy);
+        written = copy.swap != nullptr;
       }
       platform::Rewind(databank);
       CopyBytes(databank, copy.swap_number, *as_they_stand, written);
@@ -242,12 +239,12 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
   return copy;
 }
 
-SwapCopy RewriteDatabank(std::string_view name,
+SwapCopy RewriteDatabank(std::string_view name, bool found,
                          const std::function<bool(std::string_view line)>& keep) {
   std::string path = DatabankPath(name);
-  std::string swap = AllocateSwap(name);
+  std::string swap = AllocateSwapPassing(name, {}, found);
   SwapCopy copy;
-  if (platform::FileExists(path)) {
+  if (found && platform::FileExists(path)) {
     copy = CopyToSwap(name, path, std::move(swap), keep);
     copy.replaced = CommitSwap(copy, path);
   }
@@ -260,19 +257,18 @@ SwapCopy RewriteDatabank(std::string_view name,
 }
 
 void AppendToSwap(SwapCopy& copy, int number, std::string_view line) {
-  if (!copy.complete) return;
-  copy.complete = AppendLineToFile(number, copy.swap_path, line);
+  if (!copy.complete || !copy.swap) return;
+  bool written = copy.swap->Reopen(number) && platform::WriteLine(number, line);
+  copy.complete = platform::Close(number) && written;
 }
 
-bool CommitSwap(const SwapCopy& copy, const std::string& path) {
-  if (copy.complete && platform::ReplaceFile(copy.swap_path, path)) return true;
+bool CommitSwap(SwapCopy& copy, const std::string& path) {
+  bool replaced = copy.complete && copy.swap && copy.swap->Replace(path);
   DiscardSwap(copy);
-  return false;
+  return replaced;
 }
 
-void DiscardSwap(const SwapCopy& copy) {
-  if (copy.created) platform::DeleteFile(copy.swap_path);
-}
+void DiscardSwap(SwapCopy& copy) { copy.swap.reset(); }
 
 bool AppendLineToFile(int number, std::string_view path, std::string_view line) {
   bool written = platform::Open(number, path, platform::OpenMode::kAppend) &&

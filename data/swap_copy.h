@@ -4,25 +4,30 @@
 #define DATA_SWAP_COPY_H_
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/swap_file.h"
+
 namespace Data {
 
 // AllocateSwap, passing over the names in refused as well: names that an exclusive create
-// found taken although nothing was seen at them when they were chosen.
-std::string AllocateSwapPassing(std::string_view name, const std::vector<std::string>& refused);
+// found taken although nothing was seen at them when they were chosen. With found false the
+// databank counts as absent, as its guard found it (FileGuard::existed), whatever it made
+// there for the change: the name then holds no bare name.
+std::string AllocateSwapPassing(std::string_view name, const std::vector<std::string>& refused,
+                                bool found = true);
 
 struct SwapCopy {
-  std::string swap_path;
-  int swap_number = 0;      // the number the swap file was created under
-  int databank_number = 0;  // the number the databank was read under
-  bool created = false;     // this copy created the swap file, so it may delete it
-  bool read = false;        // the databank was read to its end and closed cleanly
-  bool complete = false;    // read, and every kept line written and the swap file closed
-  bool left_out = false;    // at least one line was not kept
-  bool replaced = false;    // RewriteDatabank: the copy took the databank's place
+  std::unique_ptr<platform::Swap> swap;  // the swap file this copy made, until it goes
+  int swap_number = 0;                   // the number the swap file was created under
+  int databank_number = 0;               // the number the databank was read under
+  bool read = false;                     // the databank was read to its end and closed cleanly
+  bool complete = false;  // read, and every kept line written and the swap file closed
+  bool left_out = false;  // at least one line was not kept
+  bool replaced = false;  // RewriteDatabank: the copy took the databank's place
 };
 
 // When the kept lines reach the swap file.
@@ -33,10 +38,11 @@ enum class SwapWrite {
                // nothing out writes nothing
 };
 
-// Creates the swap file exclusively under the next free number (allocating a name when
-// swap_path is empty, and a new one while another program takes the allocated one), then
-// reads the databank at path under the next number and writes the lines for which keep is
-// true to the swap file, as write says. Both files are closed on return. The databank is
+// Creates the swap file (platform/swap_file.h) under the next free number (allocating a name
+// when swap_path is empty, and a new one while another program takes the allocated one),
+// then reads the databank at path under the next number and writes the lines for which keep
+// is true to the swap file, as write says. Both numbers are closed on return; the swap file
+// stays the copy's. The databank is
 // read to its end even when the swap file could not be created, so that left_out tells
 // whether any line would be dropped. With kIfLeftOut and the trace off, nobody sees the file
 // numbers, so the swap file is taken only once a line is left out: a copy that leaves
@@ -51,24 +57,26 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
 
 // Rewrites the databank that name denotes without the lines for which keep (as CopyToSwap
 // calls it) is false. A swap name is allocated in any case; when a databank exists, its kept
-// lines are copied to the swap file, which then takes the databank's place (CommitSwap). Returns
-// the copy: its file numbers stay 0 when no databank exists. Records the outcome
-// (platform/last_outcome.h): done when lines were dropped, nothing found when no line was to be
-// dropped.
-SwapCopy RewriteDatabank(std::string_view name,
+// lines are copied to the swap file, which then takes the databank's place (CommitSwap).
+// found is what the databank's guard found (FileGuard::existed): a databank that was not
+// there when the guard was taken is not there for the rewrite either. Returns the copy: its
+// file numbers stay 0 when no databank exists. Records the outcome
+// (platform/last_outcome.h): done when lines were dropped, nothing found when no line was to
+// be dropped.
+SwapCopy RewriteDatabank(std::string_view name, bool found,
                          const std::function<bool(std::string_view line)>& keep);
 
-// Appends line to the complete swap file under number; on failure the copy is no longer
-// complete.
+// Appends line to the complete swap file under number, through the swap file's own
+// descriptor; on failure the copy is no longer complete.
 void AppendToSwap(SwapCopy& copy, int number, std::string_view line);
 
-// Puts a complete swap file in the databank's place at path in one atomic step. When the
-// copy is incomplete or the replace fails, the databank stays as it was and the swap file
-// that this copy created is deleted. Returns whether the databank was replaced.
-bool CommitSwap(const SwapCopy& copy, const std::string& path);
+// Puts a complete swap file in the databank's place at path in one atomic step
+// (platform::Swap::Replace). When the copy is incomplete or the replace fails, the databank
+// stays as it was and the swap file is removed. Returns whether the databank was replaced.
+bool CommitSwap(SwapCopy& copy, const std::string& path);
 
-// Deletes the swap file when this copy created it.
-void DiscardSwap(const SwapCopy& copy);
+// Removes the swap file, when the copy made one.
+void DiscardSwap(SwapCopy& copy);
 
 // Writes one line at the end of the file at path under number, creating the file when it
 // is absent. Returns whether the line was written and the file closed cleanly.

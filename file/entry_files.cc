@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/last_outcome.h"
 #include "platform/pieces.h"
+#include "platform/swap_file.h"
 #include "platform/text.h"
 
 namespace File {
@@ -72,67 +73,88 @@ bool HoldsBytes(const std::string& path) {
   return length && *length > 0;
 }
 
-// Copies every line from the second header line on. Returns whether each was written.
-bool CopyFromSecondHeader(int swap_number, int entry_number) {
-  bool written = true;
-  int headers = 0;
-  bool line_start = true;
-  platform::ForEachLinePiece(swap_number, [&](std::string_view piece, bool ends) {
-    if (line_start && IsHeaderLine(piece)) ++headers;
-    line_start = ends;
-    if (headers >= 2) written = platform::WriteLinePiece(entry_number, piece, ends) && written;
-    return true;
-  });
-  return written;
+// Copies the lines of an entry file from its second header line on, the queue without its
+// top entry, in pieces as they are read. It can go on where it stopped, for lines that a
+// program which takes no lock appends meanwhile.
+class RestCopy {
+ public:
+  // Copies from the file open for reading under from, from where its reading stands to its
+  // end, to the file open for writing under to. Returns false once a write failed.
+  bool Copy(int from, int to) {
+    platform::ForEachLinePiece(from, [&](std::string_view piece, bool ends) {
+      if (line_start_ && IsHeaderLine(piece)) ++headers_;
+      line_start_ = ends;
+      if (headers_ >= 2) written_ = platform::WriteLinePiece(to, piece, ends) && written_;
+      return true;
+    });
+    return written_;
+  }
+
+ private:
+  int headers_ = 0;
+  bool line_start_ = true;
+  bool written_ = true;
+};
+
+// Copies on what was appended to the file open for reading under from since its reading
+// reached offset *read, and sets *read to where it stands then. Returns whether anything
+// was read and every line written.
+bool CopyAppended(RestCopy& rest, int from, int to, std::uint64_t* read, bool* grew) {
+  bool copied = platform::SeekRead(from, *read) && rest.Copy(from, to);
+  std::uint64_t now = platform::ReadOffset(from).value_or(*read);
+  *grew = now != *read;
+  *read = now;
+  return copied;
 }
 
-// Renames the entry file at path to a free entry swap name. A name that another program took
-// since it was chosen is passed over for the next.
-bool RenameToSwap(const std::string& path, std::string* swap) {
-  for (;;) {
-    if (platform::RenameFile(path, *swap)) return true;
-    if (!platform::NameTaken(*swap).value_or(false) || !platform::FileExists(path)) return false;
+// Makes the entry swap file for the entry file at path under number, at the allocated name
+// or, while another program takes that, the next free one.
+std::unique_ptr<platform::Swap> MakeEntrySwap(const std::string& path, std::string* swap,
+                                              int number) {
+  std::unique_ptr<platform::Swap> made;
+  while (platform::Swap::Create(number, *swap, &made) == platform::CreateResult::kNameTaken) {
     *swap = AllocateEntrySwap(path);
   }
+  return made;
 }
 
-// Removes the top entry of the entry file at path; true when the entry file no longer holds
-// it. *swap_number and *entry_number receive the file numbers taken for the trace.
-bool RemoveTopEntry(const std::string& path, std::string* swap, int* swap_number,
-                    int* entry_number) {
+// Removes the top entry of the entry file at path, whose guard this process holds; true when
+// the file no longer holds it. The entries after it are copied to an entry swap file, which
+// then takes the file's place in one rename: at every moment the file at the name holds the
+// whole old queue or the whole new one, and a reader never finds it absent. *swap receives
+// the swap file's name, *old_number and *new_number the numbers of the file read and of the
+// swap file written, for the trace.
+//
+// A program of the family that takes no lock may append an entry meanwhile. What it appends
+// before the rename is copied on before the rename; what it appends to the old file after
+// the rename, through a handle it opened before, is copied once more after it. Only an entry
+// written in pieces across that last look is lost, as the family's own order of steps loses
+// one written across its copy back.
+bool RemoveTopEntry(const std::string& path, bool existed, std::string* swap, int* old_number,
+                    int* new_number) {
+  // A file that the guard made for this removal holds one empty entry first, as the
+  // allocation of a swap name makes a missing one.
+  if (!existed) WriteEntry(path, "");
   *swap = AllocateEntrySwap(path);
-  // When the rename fails, or must not be tried on a file that may not be written, the file
-  // keeps all its entries and there is nothing to copy; the numbers are taken all the same,
-  // as the steps that find no swap file take them.
-  bool read_only = platform::ReadOnly(path);
-  if (read_only) platform::RecordOutcome(platform::OutcomeKind::kReadOnly, path);
-  if (read_only || !RenameToSwap(path, swap)) {
-    *swap_number = platform::FreeFile();
-    *entry_number = platform::FreeFile();
-    return false;
+  *old_number = platform::FreeFile();
+  bool read = platform::Open(*old_number, path, platform::OpenMode::kRead);
+  *new_number = platform::FreeFile();
+  std::unique_ptr<platform::Swap> rest_file = MakeEntrySwap(path, swap, *new_number);
+  RestCopy rest;
+  bool written = rest_file && read && rest.Copy(*old_number, *new_number);
+  std::uint64_t copied = platform::ReadOffset(*old_number).value_or(0);
+  for (bool grew = written; grew;) {
+    written = CopyAppended(rest, *old_number, *new_number, &copied, &grew);
   }
-  *swap_number = platform::FreeFile();
-  bool read = platform::Open(*swap_number, *swap, platform::OpenMode::kRead);
-  *entry_number = platform::FreeFile();
-  // Opened for appending, not created anew: an entry that another program appended since
-  // the rename stays, and the remaining entries follow it. The file takes the old one's
-  // shape, so that an entry file kept for its owner or a group stays so.
-  bool recreated = platform::OpenAppendLike(*entry_number, path, *swap);
-  bool written = read && recreated && CopyFromSecondHeader(*swap_number, *entry_number);
-  written = platform::Close(*entry_number) && written;
-  read = platform::Close(*swap_number) && read;
-  if (!recreated) {
-    // The name is free again: the old file goes back under it, or stays as the swap file.
-    platform::RenameFile(*swap, path);
-    return false;
+  written = platform::Close(*new_number) && written;
+  bool replaced = written && rest_file->Replace(path);
+  if (replaced && platform::Open(*new_number, path, platform::OpenMode::kAppend)) {
+    bool grew = false;
+    CopyAppended(rest, *old_number, *new_number, &copied, &grew);
+    platform::Close(*new_number);
   }
-  if (!read || !written) {
-    // The new file holds at most part of the remaining entries: the old one replaces it.
-    platform::ReplaceFile(*swap, path);
-    return false;
-  }
-  platform::DeleteFile(*swap);
-  return true;
+  platform::Close(*old_number);
+  return replaced;
 }
 
 TakeResult NothingToTake(const std::string& path) {
@@ -142,15 +164,14 @@ TakeResult NothingToTake(const std::string& path) {
 
 bool DeleteTopEntryAt(const std::string& path) {
   platform::Randomize(platform::SecondsSinceMidnight());
-  platform::FileGuard guard = GuardEntryFile(path);
+  platform::FileGuard guard = GuardEntryFile(path, platform::IfAbsent::kCreate);
   if (guard.refused()) return false;
   std::string swap;
   int swap_number = 0;
   int entry_number = 0;
-  // The entry file is re-made where it really lies, so that a link to it stays a link; one
-  // that may not be written is left as it is.
+  // The swap file is named after the file where it really lies.
   std::optional<std::string> real = platform::FollowLinks(path);
-  bool removed = real && RemoveTopEntry(*real, &swap, &swap_number, &entry_number);
+  bool removed = real && RemoveTopEntry(*real, guard.existed(), &swap, &swap_number, &entry_number);
   if (EntryTraceOn) {
     Trace("Deleted top entry from " + path + "," + NumberText(swap_number) + ", swap " + swap +
           "," + NumberText(entry_number));
@@ -174,17 +195,13 @@ TopEntry ScanAndTrace(const std::string& path, const platform::PieceSink& give) 
   return top;
 }
 
-// What a removal needs that can be seen before it starts: a link at the name that leads
-// somewhere, a file that may be changed, and the system directory for the swap file.
-// Records why not where it cannot.
+// What a removal needs that can be seen before it starts, besides the guard (which refuses a
+// file that may not be written): a link at the name that leads somewhere, and the system
+// directory for the swap file. Records why not where it cannot.
 bool RemovalPossible(const std::string& path) {
   std::optional<std::string> real = platform::FollowLinks(path);
   if (!real || (!EntryBaseDir.empty() && !platform::DirectoryExists(EntryBaseDir))) {
     platform::RecordOutcome(platform::OutcomeKind::kNotReached, path);
-    return false;
-  }
-  if (platform::ReadOnly(*real)) {
-    platform::RecordOutcome(platform::OutcomeKind::kReadOnly, path);
     return false;
   }
   return true;
@@ -221,8 +238,8 @@ TakeResult GiveAndRemove(const std::string& path, const platform::PieceSink& giv
 
 void InitEntryFiles() { EntryBaseDir = platform::SystemDirectory(); }
 
-platform::FileGuard GuardEntryFile(std::string_view path) {
-  return platform::FileGuard(EntryBaseDir, path);
+platform::FileGuard GuardEntryFile(std::string_view path, platform::IfAbsent if_absent) {
+  return platform::FileGuard(path, if_absent);
 }
 
 std::string EntryFilePath(std::string_view name) {
@@ -237,7 +254,7 @@ void WriteEntry(std::string_view name, std::string_view text) {
   platform::LocalTime now = platform::Now();
   std::string header =
       "--- Entry by CFP Default on " + platform::DateText(now) + " " + platform::TimeText(now);
-  platform::FileGuard guard = GuardEntryFile(path);
+  platform::FileGuard guard = GuardEntryFile(path, platform::IfAbsent::kCreate);
   if (guard.refused()) return;
   int number = platform::FreeFile();
   // Header and text in one write: another writer can never land between them.
@@ -283,8 +300,9 @@ TakeResult TakeTopEntry(std::string_view name, std::string* entry) {
 TakeResult TakeTopEntryTo(std::string_view name, const platform::PieceSink& give,
                           const platform::PieceSink& look) {
   std::string path = EntryFilePath(name);
-  platform::FileGuard guard = GuardEntryFile(path);
+  platform::FileGuard guard = GuardEntryFile(path, platform::IfAbsent::kLeave);
   if (guard.refused()) return TakeResult::kNotRemoved;
+  if (!guard.existed()) return NothingToTake(path);
   for (;;) {
     if (!HoldsBytes(path)) return NothingToTake(path);
     TopEntry top = ScanTopEntry(path, look);

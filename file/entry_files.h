@@ -26,9 +26,10 @@ extern bool EntryTraceOn;
 // own directory), taken exactly as found. Runs once at start-up.
 void InitEntryFiles();
 
-// The guard of the entry file at path (resolved), its lock file in EntryBaseDir. Every
-// change of an entry file by this unit holds it. Re-entrant.
-platform::FileGuard GuardEntryFile(std::string_view path);
+// The guard of the entry file at path (resolved), on the file itself (platform/file_guard.h);
+// an absent file is made empty to be locked when if_absent says so. Every change of an entry file
+// by this unit holds it. Re-entrant.
+platform::FileGuard GuardEntryFile(std::string_view path, platform::IfAbsent if_absent);
 
 // The full path of an entry file or log: a name without ":" is placed under the program's
 // own directory, and a path that then begins with "\" gets the databank unit's BaseDir in
@@ -56,11 +57,11 @@ bool ReadTopEntryTo(std::string_view name, const platform::PieceSink& give);
 // end of the file is no empty entry but one still being written.
 bool HasEmptyTopEntry(std::string_view name);
 
-// Removes the top entry: renames the file to an entry swap file, re-creates it, and copies
-// back everything from the second header line on. An entry that another program appends
-// meanwhile stays, before the copied entries. A missing file is left existing and empty.
-// When the file cannot be re-created or the copy back fails, the swap file is put back in
-// its place (or, when even that fails, is kept), so no remaining entry is ever lost.
+// Removes the top entry: copies everything from the second header line on to an entry swap
+// file, which then takes the file's place in one rename, so that the file at its name holds
+// the whole old queue or the whole new one at every moment. An entry that another program
+// appends meanwhile is copied on as well. A missing file is left existing and empty. When
+// any step fails, the file keeps all its entries and the swap file goes.
 void DeleteTopEntry(std::string_view name);
 
 enum class TakeResult {

@@ -41,8 +41,6 @@ enum class WriteMode {
   kTruncate,   // create or empty
   kAppend,     // create when absent, write at the end
   kExclusive,  // create; kExists when the name is taken
-  kPrivate,    // as kExclusive, readable and writable by its owner alone: a swap file, which
-               // takes the shape of the file it replaces only when it replaces it
 };
 
 // Who may enter a new directory.
@@ -105,11 +103,49 @@ class WritableFile {
   virtual bool Close() = 0;
 };
 
-// An exclusive lock of the operating system on one file, held among processes. Destroying
-// it releases the lock; the system releases it too when the process ends, however it ends.
+// Who a file is, whatever name led to it: two opens of one file (through links, another
+// drive, another case) give equal ids.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  auto operator<=>(const FileId&) const = default;
+};
+
+// A file held open for the exclusive lock of the operating system among processes. The lock
+// lies on this open file, not on a name: whoever opens the same file meets it, and only
+// whoever may open the file for writing can take it. Destroying the object releases the
+// lock; the system releases it too when the process ends, however it ends.
 class FileLock {
  public:
   virtual ~FileLock() = default;
+  virtual FileId Id() const = 0;
+  // Takes the lock, waiting at most timeout_ms milliseconds while another holds it: kOk;
+  // kExists when the wait ran out; kFailed when the file system keeps no such locks.
+  virtual Outcome Acquire(int timeout_ms) = 0;
+  // True when path, its links followed, still leads to this file.
+  virtual bool IsAt(const std::string& path) = 0;
+};
+
+// A swap file that this process made (Backend::CreateSwap): locked from its creation, and
+// reached only through the descriptor it was made with, never by its name again. Destroying
+// it releases it and leaves the file where it is.
+class SwapFile : public FileLock {
+ public:
+  // A writer that writes on at the file's end through its own descriptor.
+  virtual std::unique_ptr<WritableFile> Writer() = 0;
+  // A reader of the file's content from its first byte, through its own descriptor.
+  virtual std::unique_ptr<ReadableFile> Reader() = 0;
+  // Gives the file the shape of the file at to (its access bits, its owner and group where
+  // this process may set them, its access list and extended attributes; a new file's bits
+  // where none is there), makes its content durable, checks that its name still holds it,
+  // and moves it over to in one atomic step, by names relative to the folders' descriptors;
+  // then makes the move durable. to names the file itself: a link there would be replaced.
+  // Changes nothing and returns kReadOnly when to IsReadOnly, kCrossDevice when to lies on
+  // another file system, kFailed when its own name no longer holds it or a step fails. Once
+  // moved, the lock that this object holds is the lock of the file at to.
+  virtual Outcome MoveOver(const std::string& to) = 0;
+  // Removes the file from its name, only while the name still holds it.
+  virtual Outcome Remove() = 0;
 };
 
 // All paths given to a backend are host paths.
@@ -122,11 +158,6 @@ class Backend {
   // opened: kReadOnly.
   virtual Outcome OpenWrite(const std::string& path, WriteMode mode,
                             std::unique_ptr<WritableFile>* file) = 0;
-  // Opens path for appending, as OpenWrite with kAppend, and gives the file the shape of the
-  // file at model (see Replace). A file that this creates has from its first moment no
-  // access bit that model lacks.
-  virtual Outcome OpenAppendLike(const std::string& path, const std::string& model,
-                                 std::unique_ptr<WritableFile>* file) = 0;
   // What lies at path; kind kNone when nothing does (a link that leads nowhere is kOther).
   // nullopt when the test itself fails.
   virtual std::optional<FileInfo> Stat(const std::string& path) = 0;
@@ -136,33 +167,27 @@ class Backend {
   // Removes the file at path, a link itself and not what it leads to. kReadOnly, with the
   // file kept, for a plain file whose owner may not write it (Windows' read-only attribute).
   virtual Outcome Remove(const std::string& path) = 0;
-  // Moves a file to a name that must be free: kExists when to is taken. Never replaces.
-  virtual Outcome Rename(const std::string& from, const std::string& to) = 0;
-  // Makes from's content durable, gives it the shape of the file at to (its access bits,
-  // its owner and group where this process may set them, its access list and extended
-  // attributes), then moves it over to in one atomic step. kReadOnly, with nothing changed,
-  // when to IsReadOnly. to names the file itself: a link there would be replaced.
-  virtual Outcome Replace(const std::string& from, const std::string& to) = 0;
   // True when a plain file at path may not be changed: its owner may not write it (the
   // POSIX form of Windows' read-only attribute, which binds root too) or this process may
   // not. False for a file that may be changed; nullopt when no plain file is there.
   virtual std::optional<bool> IsReadOnly(const std::string& path) = 0;
-  // Takes an exclusive lock on the lock file at path and waits for it at most timeout_ms
-  // milliseconds while another process holds it. The lock file is never followed through a
-  // link and must be a plain file. When absent it is created in the shape of the file at
-  // guarded (its read and write bits, owner and group), so that whoever may change that file
-  // may take its lock; an existing lock file narrower than guarded is widened where this
-  // process may. With guarded empty no lock file is created. kOk with *lock set when taken;
-  // kExists when the wait ran out; kNotFound or kFailed when the lock file cannot be opened
-  // or locked at all. A lock file that loses its name while this waits for it (RemoveLockFile)
-  // is let go, and the one at the name now is locked instead.
-  virtual Outcome Lock(const std::string& path, const std::string& guarded, int timeout_ms,
-                       std::unique_ptr<FileLock>* lock) = 0;
-  // Removes the lock file at path while holding its lock, and only while the file locked is
-  // still the one at the name: kOk when removed; kExists when another process holds it;
-  // kNotFound when nothing is there; kFailed when it is no plain file or cannot be removed,
-  // and on a host where an open file cannot lose its name (Windows), which keeps them.
-  virtual Outcome RemoveLockFile(const std::string& /*path*/) { return Outcome::kFailed; }
+  // Opens the file at path for writing, links followed, to hold its lock (see FileLock);
+  // with create, makes it when absent, as an append would, and sets *created. The lock is
+  // not taken yet. kNotFound when it is absent and create is false, or its folder is;
+  // kReadOnly when it IsReadOnly; kFailed when it is no plain file or cannot be opened.
+  virtual Outcome OpenLock(const std::string& path, bool create, bool* created,
+                           std::unique_ptr<FileLock>* lock) = 0;
+  // Creates a swap file at path, exclusively and never through a link, readable and
+  // writable by its owner alone, and takes its lock at once. kExists when anything holds
+  // the name, or another process locked the new file before this one could.
+  virtual Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) = 0;
+  // Removes the file at path, never followed through a link, only when it is a plain file
+  // with no other name, its lock could be taken at once, and path still holds the file
+  // locked, all while holding that lock: a swap file or old lock file that no process of
+  // ours uses. kOk when removed; kExists when another process holds its lock; kNotFound
+  // when nothing is there; kFailed otherwise (also on a host where an open file cannot lose
+  // its name).
+  virtual Outcome RemoveUnused(const std::string& path) = 0;
   // The last byte of the plain file at path; nullopt when it is empty or absent, or cannot
   // be read.
   virtual std::optional<char> LastByte(const std::string& path) = 0;
@@ -213,10 +238,6 @@ class BackendWrapper : public Backend {
                     std::unique_ptr<WritableFile>* file) override {
     return target_->OpenWrite(path, mode, file);
   }
-  Outcome OpenAppendLike(const std::string& path, const std::string& model,
-                         std::unique_ptr<WritableFile>* file) override {
-    return target_->OpenAppendLike(path, model, file);
-  }
   std::optional<FileInfo> Stat(const std::string& path) override { return target_->Stat(path); }
   std::optional<std::vector<std::string>> ListDirectory(const std::string& path) override {
     return target_->ListDirectory(path);
@@ -225,20 +246,17 @@ class BackendWrapper : public Backend {
     return target_->MakeDirectory(path, access);
   }
   Outcome Remove(const std::string& path) override { return target_->Remove(path); }
-  Outcome Rename(const std::string& from, const std::string& to) override {
-    return target_->Rename(from, to);
-  }
-  Outcome Replace(const std::string& from, const std::string& to) override {
-    return target_->Replace(from, to);
-  }
   std::optional<bool> IsReadOnly(const std::string& path) override {
     return target_->IsReadOnly(path);
   }
-  Outcome Lock(const std::string& path, const std::string& guarded, int timeout_ms,
-               std::unique_ptr<FileLock>* lock) override {
-    return target_->Lock(path, guarded, timeout_ms, lock);
+  Outcome OpenLock(const std::string& path, bool create, bool* created,
+                   std::unique_ptr<FileLock>* lock) override {
+    return target_->OpenLock(path, create, created, lock);
   }
-  Outcome RemoveLockFile(const std::string& path) override { return target_->RemoveLockFile(path); }
+  Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) override {
+    return target_->CreateSwap(path, swap);
+  }
+  Outcome RemoveUnused(const std::string& path) override { return target_->RemoveUnused(path); }
   std::optional<char> LastByte(const std::string& path) override { return target_->LastByte(path); }
   std::optional<std::string> GetEnv(const std::string& name) override {
     return target_->GetEnv(name);
@@ -269,6 +287,23 @@ class BackendWrapper : public Backend {
 
  private:
   Backend* target_;
+};
+
+// Forwards every call to another swap file, so that a test overrides only what it needs.
+class SwapFileWrapper : public SwapFile {
+ public:
+  explicit SwapFileWrapper(std::unique_ptr<SwapFile> target) : target_(std::move(target)) {}
+
+  FileId Id() const override { return target_->Id(); }
+  Outcome Acquire(int timeout_ms) override { return target_->Acquire(timeout_ms); }
+  bool IsAt(const std::string& path) override { return target_->IsAt(path); }
+  std::unique_ptr<WritableFile> Writer() override { return target_->Writer(); }
+  std::unique_ptr<ReadableFile> Reader() override { return target_->Reader(); }
+  Outcome MoveOver(const std::string& to) override { return target_->MoveOver(to); }
+  Outcome Remove() override { return target_->Remove(); }
+
+ private:
+  std::unique_ptr<SwapFile> target_;
 };
 
 // The backend of the host operating system. Lives for the whole run.

@@ -1,30 +1,29 @@
 #include "platform/file_guard.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
-#include <memory>
 
-#include "platform/backend.h"
-#include "platform/files.h"
 #include "platform/last_outcome.h"
 #include "platform/path_map.h"
-#include "platform/real_path.h"
 #include "platform/text.h"
 
 namespace platform {
-namespace {
 
-constexpr std::size_t kNameInLockFile = 64;
-
-// A lock that this process holds, or failed to take, with the number of guards alive on it.
+// A file whose lock this process holds, or goes on without, with the guards alive on it.
 struct HeldLock {
+  FileId id;
   int guards = 0;
-  std::unique_ptr<FileLock> lock;  // null while the guards run unguarded or are refused
-  bool refused = false;            // another process held it for the whole wait
+  std::unique_ptr<FileLock> lock;  // null while the guards run unguarded
+  bool existed = true;             // see FileGuard::existed
 };
 
-std::map<std::string, HeldLock>& HeldLocks() {
-  static std::map<std::string, HeldLock> held;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::map<FileId, HeldLock>& HeldLocks() {
+  static std::map<FileId, HeldLock> held;
   return held;
 }
 
@@ -37,116 +36,105 @@ int LockWaitMs() {
   return ms && *ms >= 0 ? *ms : kLockWaitMs;
 }
 
-// FNV-1a: stable across runs and builds, which a lock name shared by processes needs.
-std::uint64_t NameHash(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 1099511628211ull;
+int MsLeft(Clock::time_point deadline) {
+  // Rounded up: a wait never ends before its deadline.
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// What the record says when the file could not be opened to be locked.
+OutcomeKind RefusalOf(Outcome opened) {
+  switch (opened) {
+    case Outcome::kReadOnly:
+      return OutcomeKind::kReadOnly;
+    case Outcome::kNotFound:
+      return OutcomeKind::kNotReached;
+    default:
+      return OutcomeKind::kNotWritten;
   }
-  return hash;
 }
 
-// The name of the lock file of the file at the real host path real.
-std::string LockFileNameOfReal(const std::string& real) {
-  // File names match without regard to case, so neither may the lock's name.
-  return LockFilePrefix(std::string_view(real).substr(real.find_last_of("/\\") + 1)) +
-         HexText(NameHash(UpperCase(real)));
-}
-
-// The host path of the lock file of the file at the real host path real; "" when it has
-// none.
-std::string LockFileHostPath(std::string_view lock_directory, const std::string& real) {
-  if (lock_directory.empty() || real.empty()) return std::string();
-  std::optional<std::string> directory = HostPath(lock_directory);
-  if (!directory) return std::string();
-  return *directory + "/" + LockFileNameOfReal(real);
-}
-
-// The real host path of the file at path (a Windows path), "" when it cannot be mapped.
-std::string RealFile(std::string_view path) {
-  if (path.empty()) return std::string();
-  std::optional<std::string> host = HostPath(path);
-  return host ? RealHostPath(*host) : std::string();
+void Notice(std::string_view path, LockProblem why) {
+  if (notice != nullptr) notice(path, why);
 }
 
 }  // namespace
 
-std::string LockFilePrefix(std::string_view bare_name) {
-  return "LCK." + UpperCase(bare_name.substr(0, kNameInLockFile)) + ".";
-}
-
-std::string LockFileName(std::string_view path) {
-  std::string real = RealFile(path);
-  return real.empty() ? std::string() : LockFileNameOfReal(real);
-}
-
-FileGuard::FileGuard(std::string_view lock_directory, std::string_view path) {
-  std::string real = RealFile(path);
-  key_ = LockFileHostPath(lock_directory, real);
-  HeldLock& held = HeldLocks()[key_];
-  bool first = held.guards++ == 0;
-  if (first) {
-    Outcome taken = key_.empty() ? Outcome::kFailed
-                                 : CurrentBackend().Lock(key_, real, LockWaitMs(), &held.lock);
-    held.refused = taken == Outcome::kExists;
+FileGuard::FileGuard(std::string_view path, IfAbsent if_absent) {
+  bool may_create = if_absent == IfAbsent::kCreate;
+  std::optional<std::string> host;
+  if (!path.empty()) host = HostPath(path);
+  if (!host) {
+    // On a drive that is not there no file is either: nothing to change, or nothing made.
+    refused_ = may_create;
+    if (may_create) RecordOutcome(OutcomeKind::kNotReached, path);
+    return;
   }
-  held_ = held.lock != nullptr;
-  refused_ = held.refused;
-  // Every operation that meets a refused guard changes nothing, the nested ones too.
-  if (refused_) RecordOutcome(OutcomeKind::kNotTaken, path);
-  if (first && !held_ && notice != nullptr) {
-    notice(path, refused_ ? LockProblem::kBusy : LockProblem::kNoLockFile);
+  Backend& backend = CurrentBackend();
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(LockWaitMs());
+  for (;;) {
+    std::unique_ptr<FileLock> lock;
+    bool created = false;
+    Outcome opened = backend.OpenLock(*host, may_create, &created, &lock);
+    if (opened == Outcome::kNotFound && !may_create) return;  // absent: nothing to change
+    if (opened != Outcome::kOk) {
+      refused_ = true;
+      RecordOutcome(RefusalOf(opened), path);
+      return;
+    }
+    auto [it, first] = HeldLocks().try_emplace(lock->Id());
+    held_lock_ = &it->second;
+    ++held_lock_->guards;
+    if (!first) return;  // this process holds the file already
+    held_lock_->id = lock->Id();
+    held_lock_->existed = !created;
+    Outcome taken = lock->Acquire(MsLeft(deadline));
+    if (taken == Outcome::kFailed) {
+      Notice(path, LockProblem::kNoLock);
+      return;
+    }
+    if (taken == Outcome::kOk && lock->IsAt(*host)) {
+      held_lock_->lock = std::move(lock);
+      return;
+    }
+    HeldLocks().erase(it);
+    held_lock_ = nullptr;
+    if (taken == Outcome::kExists || MsLeft(deadline) == 0) {
+      refused_ = true;
+      RecordOutcome(OutcomeKind::kNotTaken, path);
+      Notice(path, LockProblem::kBusy);
+      return;
+    }
+    // Replaced or removed while this waited: the file at the name now is the one to lock.
   }
 }
 
 FileGuard::~FileGuard() {
-  auto it = HeldLocks().find(key_);
-  if (it != HeldLocks().end() && --it->second.guards == 0) HeldLocks().erase(it);
+  if (held_lock_ != nullptr && --held_lock_->guards == 0) HeldLocks().erase(held_lock_->id);
 }
 
-NameLocks::NameLocks(std::string_view lock_directory, std::string_view bare_name) {
-  std::optional<std::string> directory;
-  if (!lock_directory.empty()) directory = HostPath(lock_directory);
-  Backend& backend = CurrentBackend();
-  std::optional<std::vector<std::string>> names;
-  if (directory) names = backend.ListDirectory(*directory);
-  if (!names) {
-    all_held_ = false;
-    return;
-  }
-  std::string prefix = LockFilePrefix(bare_name);
-  for (const std::string& name : *names) {
-    if (!name.starts_with(prefix)) continue;
-    std::unique_ptr<FileLock> lock;
-    // An existing lock file only: this never makes one, nor follows a link planted here.
-    if (backend.Lock(*directory + "/" + name, std::string(), 0, &lock) != Outcome::kOk) {
-      all_held_ = false;
-      return;
-    }
-    locks_.push_back(std::move(lock));
-  }
-}
+bool FileGuard::held() const { return held_lock_ != nullptr && held_lock_->lock != nullptr; }
 
-NameLocks::~NameLocks() = default;
-
-std::vector<std::string> RemoveIdleLockFiles(std::string_view lock_directory,
-                                             std::int64_t min_age_seconds) {
-  std::vector<std::string> removed;
-  std::optional<std::string> directory;
-  if (!lock_directory.empty()) directory = HostPath(lock_directory);
-  if (!directory) return removed;
-  std::string folder(lock_directory);
-  for (const std::string& name : ListFiles(folder, "LCK.*").value_or(std::vector<std::string>{})) {
-    std::optional<std::int64_t> age = AgeSeconds(folder + "\\" + name);
-    if (!age || *age < min_age_seconds) continue;
-    if (CurrentBackend().RemoveLockFile(*directory + "/" + name) == Outcome::kOk) {
-      removed.push_back(name);
-    }
-  }
-  return removed;
-}
+bool FileGuard::existed() const { return held_lock_ != nullptr && held_lock_->existed; }
 
 void SetLockNotice(LockNotice new_notice) { notice = new_notice; }
+
+std::optional<FileId> HeldFileAt(const std::string& host_path) {
+  for (auto& [id, held] : HeldLocks()) {
+    if (held.lock && held.lock->IsAt(host_path)) return id;
+  }
+  return std::nullopt;
+}
+
+void HandOverLock(FileId replaced, std::unique_ptr<FileLock> lock) {
+  auto node = HeldLocks().extract(replaced);
+  if (node.empty()) return;
+  // The node and the guards' pointers to its value stay where they are.
+  node.key() = lock->Id();
+  node.mapped().id = lock->Id();
+  node.mapped().lock = std::move(lock);
+  node.mapped().existed = true;
+  HeldLocks().insert(std::move(node));
+}
 
 }  // namespace platform

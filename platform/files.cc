@@ -11,6 +11,7 @@
 #include "platform/path_map.h"
 #include "platform/real_path.h"
 #include "platform/text.h"
+#include "platform/write_host.h"
 
 namespace platform {
 namespace {
@@ -115,88 +116,18 @@ bool Flush(OpenFile& file) {
   return !file.failed;
 }
 
+// Keeps file in the table under number; false for a number that is not free.
+bool Hold(int number, OpenFile file) {
+  if (number < 1 || Find(number) != nullptr) return false;
+  Table().emplace(number, std::move(file));
+  return true;
+}
+
 std::optional<FileInfo> StatHost(std::string_view path) {
   if (path.empty()) return FileInfo{};
   std::optional<std::string> host = HostPath(path);
   if (!host) return std::nullopt;
   return CurrentBackend().Stat(*host);
-}
-
-// The host path of path for a write; an unmapped drive is recorded as not reached.
-std::optional<std::string> WriteHost(std::string_view path) {
-  std::optional<std::string> host = HostPath(path);
-  if (!host) RecordOutcome(OutcomeKind::kNotReached, path);
-  return host;
-}
-
-// Records why a write to path failed, where the system said why, and passes outcome on.
-Outcome NoteWrite(Outcome outcome, std::string_view path) {
-  if (outcome == Outcome::kReadOnly) RecordOutcome(OutcomeKind::kReadOnly, path);
-  if (outcome == Outcome::kNotFound) RecordOutcome(OutcomeKind::kNotReached, path);
-  return outcome;
-}
-
-// Copies the file at from into a new file beside to, under a name that nobody holds.
-// Returns that name, or nullopt when the copy did not complete (nothing is left behind).
-std::optional<std::string> CopyBeside(const std::string& from, const std::string& to) {
-  Backend& backend = CurrentBackend();
-  std::unique_ptr<ReadableFile> source;
-  if (backend.OpenRead(from, &source) != Outcome::kOk) return std::nullopt;
-  std::unique_ptr<WritableFile> copy;
-  std::string copy_path;
-  for (int n = 1;; ++n) {
-    copy_path = to + ".~" + DecimalText(n);
-    Outcome created = backend.OpenWrite(copy_path, WriteMode::kPrivate, &copy);
-    if (created == Outcome::kOk) break;
-    if (created != Outcome::kExists) return std::nullopt;
-  }
-  bool complete = true;
-  std::string chunk(kChunk, '\0');
-  for (;;) {
-    std::optional<std::size_t> got = source->Read(chunk.data(), chunk.size());
-    if (!got || (*got > 0 && !copy->Append(std::string_view(chunk.data(), *got)))) {
-      complete = false;
-    }
-    if (!got || *got == 0) break;
-  }
-  complete = copy->Close() && complete;
-  if (!complete) {
-    backend.Remove(copy_path);
-    return std::nullopt;
-  }
-  return copy_path;
-}
-
-// Moves a file between two file systems as Windows moves one between drives: a copy beside
-// the target first, then a rename on the target's file system, then the source goes.
-bool MoveAcrossDevices(const std::string& from, const std::string& to, bool replace) {
-  Backend& backend = CurrentBackend();
-  std::optional<std::string> copy = CopyBeside(from, to);
-  if (!copy) return false;
-  Outcome moved = replace ? backend.Replace(*copy, to) : backend.Rename(*copy, to);
-  if (moved != Outcome::kOk) {
-    backend.Remove(*copy);
-    return false;
-  }
-  backend.Remove(from);
-  return true;
-}
-
-bool Move(std::string_view from, std::string_view to, bool replace) {
-  if (from.empty() || to.empty()) return false;
-  std::optional<std::string> host_from = HostPath(from);
-  std::optional<std::string> host_to = WriteHost(to);
-  // A replace lands on the file that a link at to leads to, and leaves the link.
-  if (replace && host_to) host_to = FollowLinkAtName(*host_to);
-  if (!host_from || !host_to) return false;
-  std::optional<FileInfo> source = CurrentBackend().Stat(*host_from);
-  if (!source || source->kind != FileKind::kFile) return false;
-  Backend& backend = CurrentBackend();
-  // The source is there, so a missing name or folder is to's.
-  Outcome moved = NoteWrite(
-      replace ? backend.Replace(*host_from, *host_to) : backend.Rename(*host_from, *host_to), to);
-  if (moved == Outcome::kCrossDevice) return MoveAcrossDevices(*host_from, *host_to, replace);
-  return moved == Outcome::kOk;
 }
 
 // Matches name against a pattern of "*" and "?", letters in either case.
@@ -247,10 +178,19 @@ int FreeFile() {
   return number;
 }
 
-namespace {
+std::optional<std::string> WriteHost(std::string_view path) {
+  std::optional<std::string> host = HostPath(path);
+  if (!host) RecordOutcome(OutcomeKind::kNotReached, path);
+  return host;
+}
 
-// Opens path under number as mode says; for appending with a model, in the model's shape.
-bool OpenAs(int number, std::string_view path, OpenMode mode, std::string_view model) {
+Outcome NoteWrite(Outcome outcome, std::string_view path) {
+  if (outcome == Outcome::kReadOnly) RecordOutcome(OutcomeKind::kReadOnly, path);
+  if (outcome == Outcome::kNotFound) RecordOutcome(OutcomeKind::kNotReached, path);
+  return outcome;
+}
+
+bool Open(int number, std::string_view path, OpenMode mode) {
   if (number < 1 || Find(number) != nullptr || path.empty()) return false;
   bool reading = mode == OpenMode::kRead;
   std::optional<std::string> host = reading ? HostPath(path) : WriteHost(path);
@@ -260,10 +200,6 @@ bool OpenAs(int number, std::string_view path, OpenMode mode, std::string_view m
   Outcome opened;
   if (reading) {
     opened = backend.OpenRead(*host, &file.reader);
-  } else if (!model.empty()) {
-    std::optional<std::string> host_model = HostPath(model);
-    if (!host_model) return false;
-    opened = NoteWrite(backend.OpenAppendLike(*host, *host_model, &file.writer), path);
   } else {
     opened =
         NoteWrite(backend.OpenWrite(
@@ -282,43 +218,29 @@ bool OpenAs(int number, std::string_view path, OpenMode mode, std::string_view m
   return true;
 }
 
-// Creates the file at path exclusively in mode and opens it under number.
-CreateResult Create(int number, std::string_view path, WriteMode mode) {
+CreateResult CreateNew(int number, std::string_view path) {
   if (number < 1 || Find(number) != nullptr || path.empty()) return CreateResult::kFailed;
   std::optional<std::string> host = WriteHost(path);
   if (!host) return CreateResult::kFailed;
   OpenFile file;
-  Outcome created = NoteWrite(CurrentBackend().OpenWrite(*host, mode, &file.writer), path);
+  Outcome created =
+      NoteWrite(CurrentBackend().OpenWrite(*host, WriteMode::kExclusive, &file.writer), path);
   if (created == Outcome::kExists) return CreateResult::kNameTaken;
   if (created != Outcome::kOk) return CreateResult::kFailed;
   Table().emplace(number, std::move(file));
   return CreateResult::kCreated;
 }
 
-}  // namespace
-
-bool Open(int number, std::string_view path, OpenMode mode) {
-  return OpenAs(number, path, mode, {});
-}
-
 bool OpenReader(int number, std::unique_ptr<ReadableFile> reader) {
-  if (number < 1 || Find(number) != nullptr || !reader) return false;
   OpenFile file;
   file.reader = std::move(reader);
-  Table().emplace(number, std::move(file));
-  return true;
+  return file.reader && Hold(number, std::move(file));
 }
 
-bool OpenAppendLike(int number, std::string_view path, std::string_view model) {
-  return OpenAs(number, path, OpenMode::kAppend, model);
-}
-
-CreateResult CreateNew(int number, std::string_view path) {
-  return Create(number, path, WriteMode::kExclusive);
-}
-
-CreateResult CreateSwap(int number, std::string_view path) {
-  return Create(number, path, WriteMode::kPrivate);
+bool OpenWriter(int number, std::unique_ptr<WritableFile> writer) {
+  OpenFile file;
+  file.writer = std::move(writer);
+  return file.writer && Hold(number, std::move(file));
 }
 
 std::optional<std::string_view> ReadLineView(int number) {
@@ -492,10 +414,6 @@ bool DeleteFile(std::string_view path) {
   if (removed == Outcome::kReadOnly) RecordOutcome(OutcomeKind::kReadOnly, path);
   return removed == Outcome::kOk;
 }
-
-bool RenameFile(std::string_view from, std::string_view to) { return Move(from, to, false); }
-
-bool ReplaceFile(std::string_view from, std::string_view to) { return Move(from, to, true); }
 
 bool ReadOnly(std::string_view path) {
   if (path.empty()) return false;

@@ -4,7 +4,7 @@
 // no open file holds. Reading and writing are buffered and go by lines: a written line ends
 // with CR LF; a read line ends at CR LF or at a lone LF, a lone CR stays in the line, and a
 // last line without an ending is still a line. Every operation reports whether it worked;
-// one that writes (opening to write or append, creating, renaming, replacing, deleting)
+// one that writes (opening to write or append, creating, deleting)
 // also records in the last outcome (platform/last_outcome.h) why it failed, where that is
 // known: the file is read-only, or it, its folder or its drive could not be reached.
 #ifndef PLATFORM_FILES_H_
@@ -20,6 +20,7 @@
 namespace platform {
 
 class ReadableFile;
+class WritableFile;
 
 enum class OpenMode {
   kRead,    // fails when the file is absent
@@ -41,19 +42,13 @@ bool Open(int number, std::string_view path, OpenMode mode);
 // would have it. Fails, dropping reader, for a number in use or no reader.
 bool OpenReader(int number, std::unique_ptr<ReadableFile> reader);
 
+// Holds a file that the backend has opened for writing under number, to be written as Open
+// would have it. Fails, dropping writer, for a number in use or no writer.
+bool OpenWriter(int number, std::unique_ptr<WritableFile> writer);
+
 // Creates a new file at path and opens it for writing under number. kNameTaken when a file
 // of that name exists already, so that two writers never share one file.
 CreateResult CreateNew(int number, std::string_view path);
-
-// CreateNew for a swap file: it can be read by its owner alone until ReplaceFile gives it
-// the shape of the file it replaces, so that new content never lies open to more users
-// than the old.
-CreateResult CreateSwap(int number, std::string_view path);
-
-// Opens path for appending under number as Open does, and gives the file the shape of the
-// file at model: its access bits, owner and group where this process may set them, access
-// list and extended attributes. A file that this creates is never more open than model.
-bool OpenAppendLike(int number, std::string_view path, std::string_view model);
 
 // The next line of the file open for reading under number; nullopt at its end, on a read
 // error, or when no file is open for reading under number.
@@ -214,18 +209,6 @@ bool DirectoryExists(std::string_view path);
 
 // Deletes the plain file at path; a ReadOnly one is kept.
 bool DeleteFile(std::string_view path);
-
-// Gives the file at from the name to, also in another directory or on another drive.
-// Fails when from is absent or to is taken.
-bool RenameFile(std::string_view from, std::string_view to);
-
-// Puts the file at from in the place of to in one step, replacing to when it exists: a
-// reader sees either the old or the new file, never none. The new content is made durable
-// first, and takes the shape of the file it replaces (its access bits, owner and group where
-// this process may set them, access list and extended attributes). A link at to is
-// followed: the file it leads to is replaced and the link stays. Fails, changing nothing,
-// when to is ReadOnly or a link that leads nowhere.
-bool ReplaceFile(std::string_view from, std::string_view to);
 
 // True when a plain file at path may not be changed: its read-only attribute is set (on a
 // POSIX host: its owner has no write bit, which binds root too), or this process may not

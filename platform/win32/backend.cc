@@ -1,7 +1,5 @@
 // The backend of a Windows host: the Win32 API with UTF-16 paths (see wide_text.h for how
-// the system's bytes become UTF-16). Files are opened shared for reading, writing and
-// deleting, so that other programs of the family can open, rename and replace them while
-// we hold them, as Windows programs expect.
+// the system's bytes become UTF-16). Files are opened shared (see handles.h).
 #include <windows.h>
 
 #include <algorithm>
@@ -9,128 +7,19 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/locked_files.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform {
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// How long a replace waits for another program to let go of the file it replaces.
-constexpr ULONGLONG kSharingWaitMs = 10000;
-
-Outcome OutcomeOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-      return Outcome::kNotFound;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_DIR_NOT_EMPTY:
-      return Outcome::kExists;
-    case ERROR_NOT_SAME_DEVICE:
-      return Outcome::kCrossDevice;
-    default:
-      return Outcome::kFailed;
-  }
-}
-
-Outcome LastOutcome() { return OutcomeOf(::GetLastError()); }
-
-bool IsSharingError(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-         error == ERROR_LOCK_VIOLATION;
-}
-
-HANDLE OpenHandle(const std::string& path, DWORD access, DWORD disposition) {
-  return ::CreateFileW(WideFromBytes(path).c_str(), access, kShareAll, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// The read-only attribute of the plain file at path; nullopt when no plain file is there.
-std::optional<bool> ReadOnlyAttribute(const std::string& path) {
-  DWORD attributes = ::GetFileAttributesW(WideFromBytes(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return std::nullopt;
-  }
-  return (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-}
-
-class Win32ReadableFile : public ReadableFile {
- public:
-  explicit Win32ReadableFile(HANDLE handle) : handle_(handle) {}
-  ~Win32ReadableFile() override { ::CloseHandle(handle_); }
-
-  std::optional<std::size_t> Read(char* buf, std::size_t n) override {
-    DWORD got = 0;
-    DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
-    if (!::ReadFile(handle_, buf, want, &got, nullptr)) return std::nullopt;
-    return static_cast<std::size_t>(got);
-  }
-
-  bool Rewind() override {
-    LARGE_INTEGER start{};
-    return ::SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) != 0;
-  }
-
-  bool Seek(std::uint64_t offset) override {
-    LARGE_INTEGER to{};
-    to.QuadPart = static_cast<LONGLONG>(offset);
-    return to.QuadPart >= 0 && ::SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) != 0;
-  }
-
- private:
-  HANDLE handle_;
-};
-
-class Win32WritableFile : public WritableFile {
- public:
-  explicit Win32WritableFile(HANDLE handle) : handle_(handle) {}
-  ~Win32WritableFile() override { Close(); }
-
-  bool Append(std::string_view data) override {
-    while (!data.empty()) {
-      DWORD put = 0;
-      DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
-      if (!::WriteFile(handle_, data.data(), want, &put, nullptr) || put == 0) return false;
-      data.remove_prefix(put);
-    }
-    return true;
-  }
-
-  bool Close() override {
-    if (handle_ == INVALID_HANDLE_VALUE) return true;
-    bool closed = ::CloseHandle(handle_) != 0;
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed;
-  }
-
- private:
-  HANDLE handle_;
-};
-
-// Byte-range locks on Windows are mandatory: a locked range cannot be read or written
-// through any other handle. So the lock covers one byte far past any content that a file
-// of ours will ever have; every process of ours locks that same byte, and whoever reads
-// the file's content is never stopped.
-constexpr DWORD kLockOffsetHigh = 0x40000000;
-
-class Win32FileLock : public FileLock {
- public:
-  explicit Win32FileLock(HANDLE handle) : handle_(handle) {}
-  ~Win32FileLock() override {
-    OVERLAPPED at = {};
-    at.OffsetHigh = kLockOffsetHigh;
-    ::UnlockFileEx(handle_, 0, 1, 0, &at);
-    ::CloseHandle(handle_);
-  }
-
- private:
-  HANDLE handle_;
-};
+using win32::LastOutcome;
+using win32::OpenHandle;
+using win32::OutcomeOf;
+using win32::ReadOnlyAttribute;
+using win32::Win32ReadableFile;
+using win32::Win32WritableFile;
 
 bool HasWildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
 
@@ -139,35 +28,6 @@ std::int64_t UnixSeconds(const FILETIME& time) {
   std::int64_t ticks =
       static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
   return ticks / 10000000 - 11644473600LL;
-}
-
-// The layout of FILE_RENAME_INFO with its Flags, which older headers lack.
-struct RenameInfo {
-  DWORD flags;
-  HANDLE root_directory;
-  DWORD name_bytes;
-  WCHAR name[1];
-};
-
-// Renames the open file over target with POSIX semantics. False when the system or the
-// file system does not offer them, or refuses.
-bool ReplaceByHandle(HANDLE file, const std::wstring& target) {
-  constexpr DWORD kReplaceIfExists = 0x1;
-  constexpr DWORD kPosixSemantics = 0x2;
-  constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
-  std::wstring full(32768, L'\0');
-  DWORD length =
-      ::GetFullPathNameW(target.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (length == 0 || length >= full.size()) return false;
-  std::vector<char> buffer(sizeof(RenameInfo) + length * sizeof(WCHAR));
-  auto* info = reinterpret_cast<RenameInfo*>(buffer.data());
-  info->flags = kReplaceIfExists | kPosixSemantics;
-  info->root_directory = nullptr;
-  info->name_bytes = length * sizeof(WCHAR);
-  std::copy(full.data(), full.data() + length,
-            reinterpret_cast<WCHAR*>(buffer.data() + offsetof(RenameInfo, name)));
-  return ::SetFileInformationByHandle(file, kRenameInfoEx, info,
-                                      static_cast<DWORD>(buffer.size())) != 0;
 }
 
 // Windows runs a batch file through the command interpreter even when it is named as the
@@ -215,8 +75,7 @@ class Win32Backend : public Backend {
         access = FILE_APPEND_DATA | SYNCHRONIZE;
         disposition = OPEN_ALWAYS;
         break;
-      case WriteMode::kExclusive:
-      case WriteMode::kPrivate:  // a new file takes the access list its folder hands down
+      case WriteMode::kExclusive:  // a new file takes the access list its folder hands down
         disposition = CREATE_NEW;
         break;
     }
@@ -228,12 +87,6 @@ class Win32Backend : public Backend {
     }
     *file = std::make_unique<Win32WritableFile>(handle);
     return Outcome::kOk;
-  }
-
-  // Windows hands a new file the access list of its folder; the family leaves those alone.
-  Outcome OpenAppendLike(const std::string& path, const std::string& /*model*/,
-                         std::unique_ptr<WritableFile>* file) override {
-    return OpenWrite(path, WriteMode::kAppend, file);
   }
 
   // One directory search on the path itself gives kind, size and the name as stored.
@@ -309,84 +162,20 @@ class Win32Backend : public Backend {
     return ::DeleteFileW(WideFromBytes(path).c_str()) ? Outcome::kOk : LastOutcome();
   }
 
-  // Without MOVEFILE_REPLACE_EXISTING the move refuses a taken name, and without
-  // MOVEFILE_COPY_ALLOWED it refuses another drive, which the caller handles.
-  Outcome Rename(const std::string& from, const std::string& to) override {
-    return ::MoveFileExW(WideFromBytes(from).c_str(), WideFromBytes(to).c_str(),
-                         MOVEFILE_WRITE_THROUGH)
-               ? Outcome::kOk
-               : LastOutcome();
-  }
-
-  // Replaces by the open swap file's handle with POSIX semantics where Windows offers them
-  // (Windows 10 on NTFS): then a reader that holds the target open keeps reading the old
-  // file and the replace goes through. Elsewhere MoveFileExW refuses while any reader holds
-  // the target; such holds end (a program reading a databank, an indexer, a virus scanner),
-  // so the replace is tried again, with growing pauses, for up to kSharingWaitMs.
-  Outcome Replace(const std::string& from, const std::string& to) override {
-    if (ReadOnlyAttribute(to).value_or(false)) return Outcome::kReadOnly;
-    HANDLE handle = OpenHandle(from, GENERIC_WRITE | DELETE, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE) return LastOutcome();
-    if (!::FlushFileBuffers(handle)) {
-      ::CloseHandle(handle);
-      return Outcome::kFailed;
-    }
-    std::wstring wide_to = WideFromBytes(to);
-    bool replaced = ReplaceByHandle(handle, wide_to);
-    ::CloseHandle(handle);
-    if (replaced) return Outcome::kOk;
-    std::wstring wide_from = WideFromBytes(from);
-    ULONGLONG start = ::GetTickCount64();
-    DWORD pause_ms = 1;
-    for (;;) {
-      if (::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return Outcome::kOk;
-      }
-      DWORD error = ::GetLastError();
-      if (!IsSharingError(error) || ::GetTickCount64() - start >= kSharingWaitMs) {
-        return OutcomeOf(error);
-      }
-      ::Sleep(pause_ms);
-      pause_ms = std::min<DWORD>(pause_ms * 2, 500);
-    }
-  }
-
   std::optional<bool> IsReadOnly(const std::string& path) override {
     return ReadOnlyAttribute(path);
   }
 
-  // LockFileEx has no time limit of its own short of overlapped I/O, so the wait polls:
-  // short pauses at first, for the common short hold, growing to a few milliseconds. (An
-  // overlapped wait, which would queue the waiters, was tried: under Wine it granted a
-  // second handle the lock that the first still held.) A new lock file takes the access
-  // list of its folder, as the files it guards do.
-  Outcome Lock(const std::string& path, const std::string& guarded, int timeout_ms,
-               std::unique_ptr<FileLock>* lock) override {
-    HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE,
-                               guarded.empty() ? OPEN_EXISTING : OPEN_ALWAYS);
-    if (handle == INVALID_HANDLE_VALUE) return LastOutcome();
-    ULONGLONG start = ::GetTickCount64();
-    DWORD pause_ms = 0;
-    for (;;) {
-      OVERLAPPED at = {};
-      at.OffsetHigh = kLockOffsetHigh;
-      if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-        *lock = std::make_unique<Win32FileLock>(handle);
-        return Outcome::kOk;
-      }
-      if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) {
-        ::CloseHandle(handle);
-        return Outcome::kFailed;
-      }
-      if (::GetTickCount64() - start >= static_cast<ULONGLONG>(std::max(timeout_ms, 0))) {
-        ::CloseHandle(handle);
-        return Outcome::kExists;
-      }
-      ::Sleep(pause_ms);
-      pause_ms = pause_ms == 0 ? 1 : std::min<DWORD>(pause_ms * 2, 4);
-    }
+  Outcome OpenLock(const std::string& path, bool create, bool* created,
+                   std::unique_ptr<FileLock>* lock) override {
+    return win32::OpenLock(path, create, created, lock);
   }
+
+  Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) override {
+    return win32::CreateSwap(path, swap);
+  }
+
+  Outcome RemoveUnused(const std::string& path) override { return win32::RemoveUnused(path); }
 
   std::optional<char> LastByte(const std::string& path) override {
     HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);

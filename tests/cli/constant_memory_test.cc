@@ -148,7 +148,7 @@ class ConstantMemoryTest : public ::testing::Test {
       EXPECT_EQ(Differs(box_.Host("out"), step.out), "") << step.name;
       EXPECT_EQ(Differs(bank, step.bank), "") << step.name;
     }
-    EXPECT_EQ(box_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap file left";
+    EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{}) << "no swap file left";
   }
 
   sandbox::Sandbox box_;
@@ -196,7 +196,7 @@ TEST_F(ConstantMemoryTest, DatabankCommandsOnAHundredMegabyteValue) {
     EXPECT_EQ(Differs(box_.Host("out"), step.out), "") << step.name;
     EXPECT_EQ(Differs(bank, step.bank), "") << step.name;
   }
-  EXPECT_EQ(box_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap file left";
+  EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{}) << "no swap file left";
 }
 
 TEST_F(ConstantMemoryTest, SerialListsAndSearchesPastAHundredMegabyteValue) {

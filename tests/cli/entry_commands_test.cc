@@ -45,7 +45,7 @@ TEST_F(EntryCommandsTest, WriteReadTakeAndDeleteAHostFile) {
   sandbox::KytRun empty = RunKyt(box_, {"entry", "take", "q.POF"});
   EXPECT_EQ(empty.out, "");
   EXPECT_EQ(empty.status, 1) << "nothing found";
-  EXPECT_EQ(box_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap file left";
+  EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{}) << "no swap file left";
 }
 
 TEST_F(EntryCommandsTest, TraceGoesToTheLogBesideKyt) {

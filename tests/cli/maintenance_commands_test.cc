@@ -4,9 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <optional>
+#include <memory>
 
-#include "platform/file_guard.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "platform/backend.h"
 #include "tests/support/kyt_runner.h"
 #include "tests/support/sandbox.h"
 
@@ -20,6 +25,9 @@ class CleanSwapsTest : public ::testing::Test {
   // A file in the system directory whose content last changed minutes ago.
   void Left(const std::string& name, int minutes) {
     box_.Write("c/Temp/" + name, "content");
+    Age(name, minutes);
+  }
+  void Age(const std::string& name, int minutes) {
     std::filesystem::last_write_time(
         box_.Host("c/Temp/" + name),
         std::filesystem::file_time_type::clock::now() - std::chrono::minutes(minutes));
@@ -31,61 +39,63 @@ class CleanSwapsTest : public ::testing::Test {
 TEST_F(CleanSwapsTest, RemovesOldSwapFilesThatNoProcessUses) {
   Left("DSP.Team.1.TMP", 120);
   Left("CFP.q.POF.1.A3F.TMP", 61);
-  Left("DSP.Team.2.TMP", 30);    // younger than the hour
-  Left("DSP.Other.1.TMP", 120);  // its databank's lock is held: a process is at work on it
-  Left("notes.TMP", 120);        // no swap file
-  std::optional<platform::FileGuard> busy;
-  busy.emplace("C:\\Temp", "C:\\Work\\Other");
+  Left("DSP.Team.2.TMP", 30);  // younger than the hour
+  Left("notes.TMP", 120);      // no swap file
+  // A swap file that a process of ours is writing: it holds the file's lock.
+  std::unique_ptr<platform::SwapFile> busy;
+  ASSERT_EQ(platform::CurrentBackend().CreateSwap(box_.Host("c/Temp/DSP.Other.1.TMP"), &busy),
+            platform::Outcome::kOk);
+  Age("DSP.Other.1.TMP", 120);
 
   sandbox::KytRun clean = RunKyt(box_, {"clean-swaps"});
   EXPECT_EQ(clean.status, 0) << clean.err;
   EXPECT_EQ(clean.out, "C:\\Temp\\DSP.Team.1.TMP\nC:\\Temp\\CFP.q.POF.1.A3F.TMP\n");
-  EXPECT_EQ(box_.ListWithoutLocks("c/Temp"),
+  EXPECT_EQ(box_.List("c/Temp"),
             (std::vector<std::string>{"DSP.Other.1.TMP", "DSP.Team.2.TMP", "notes.TMP"}));
 
-  busy.reset();
+  busy.reset();  // as a process that died would leave it
   clean = RunKyt(box_, {"clean-swaps", "10"});
   EXPECT_EQ(clean.out, "C:\\Temp\\DSP.Other.1.TMP\nC:\\Temp\\DSP.Team.2.TMP\n");
-  EXPECT_EQ(box_.ListWithoutLocks("c/Temp"), std::vector<std::string>{"notes.TMP"});
-  EXPECT_EQ(box_.List("c/Temp").size(), 2u) << "the lock file stays";
+  EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{"notes.TMP"});
 }
 
-// Lock files would pile up, one for every file ever changed: those that nobody holds go,
-// and a process that waited on one that went takes the new one.
-TEST_F(CleanSwapsTest, RemovesLockFilesThatNoProcessHolds) {
-  for (const char* bank : {"C:\\Work\\Gone", "C:\\Work\\Idle", "C:\\Work\\Busy"}) {
-    platform::FileGuard made("C:\\Temp", bank);
-  }
-  for (const std::string& name : box_.List("c/Temp")) {
-    std::filesystem::last_write_time(
-        box_.Host("c/Temp/" + name),
-        std::filesystem::file_time_type::clock::now() - std::chrono::minutes(90));
-  }
-  platform::FileGuard young("C:\\Temp", "C:\\Work\\Young");
-  std::optional<platform::FileGuard> busy;
-  busy.emplace("C:\\Temp", "C:\\Work\\Busy");
-  ASSERT_EQ(box_.List("c/Temp").size(), 4u);
-
+// Earlier versions locked a lock file per file changed, and left it. Nothing makes them any
+// more; those that no process holds go, and one that an earlier version still holds stays.
+TEST_F(CleanSwapsTest, RemovesTheLockFilesOfEarlierVersions) {
+  Left("LCK.TEAM.A3F0", 120);
+  Left("LCK.Q.POF.17", 120);
+  Left("LCK.BUSY.1", 120);
+  std::unique_ptr<platform::FileLock> held;
+  bool created = false;
+  ASSERT_EQ(
+      platform::CurrentBackend().OpenLock(box_.Host("c/Temp/LCK.BUSY.1"), false, &created, &held),
+      platform::Outcome::kOk);
+  ASSERT_EQ(held->Acquire(0), platform::Outcome::kOk);
   sandbox::KytRun clean = RunKyt(box_, {"clean-swaps"});
   EXPECT_EQ(clean.status, 0) << clean.err;
-#ifdef _WIN32
-  EXPECT_EQ(box_.List("c/Temp").size(), 4u) << "a file open elsewhere keeps its name on Windows";
-  EXPECT_EQ(clean.out, "");
-  return;
-#endif
-  std::string busy_lock = platform::LockFileName("C:\\Work\\Busy");
-  std::string young_lock = platform::LockFileName("C:\\Work\\Young");
-  EXPECT_EQ(box_.List("c/Temp"), (std::vector<std::string>{busy_lock, young_lock}));
-  for (const char* bank : {"C:\\Work\\Gone", "C:\\Work\\Idle"}) {
-    EXPECT_NE(clean.out.find("C:\\Temp\\" + platform::LockFileName(bank) + "\n"), std::string::npos)
-        << clean.out;
-  }
-
-  busy.reset();
-  { platform::FileGuard again("C:\\Temp", "C:\\Work\\Idle"); }
-  EXPECT_TRUE(box_.Exists("c/Temp/" + platform::LockFileName("C:\\Work\\Idle")))
-      << "made again when next needed";
+  EXPECT_EQ(clean.out, "C:\\Temp\\LCK.Q.POF.17\nC:\\Temp\\LCK.TEAM.A3F0\n");
+  EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{"LCK.BUSY.1"});
 }
+
+#ifndef _WIN32
+// What another user plants among the swap files is never followed, nor removed where it has
+// another name: a link, or a hard link to a file of someone else's.
+TEST_F(CleanSwapsTest, NeverFollowsALinkNorRemovesAFileWithAnotherName) {
+  box_.Write("c/Work/precious", "keep\r\n");
+  ASSERT_EQ(
+      ::symlink(box_.Host("c/Work/precious").c_str(), box_.Host("c/Temp/DSP.x.1.TMP").c_str()), 0);
+  ASSERT_EQ(::link(box_.Host("c/Work/precious").c_str(), box_.Host("c/Temp/LCK.X.1").c_str()), 0);
+  ::chmod(box_.Host("c/Work/precious").c_str(), 0640);
+  sandbox::KytRun clean = RunKyt(box_, {"clean-swaps", "0"});
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.out, "");
+  EXPECT_EQ(box_.List("c/Temp"), (std::vector<std::string>{"DSP.x.1.TMP", "LCK.X.1"}));
+  EXPECT_EQ(box_.Read("c/Work/precious"), "keep\r\n");
+  struct stat info;
+  ASSERT_EQ(::stat(box_.Host("c/Work/precious").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u) << "its mode as it was";
+}
+#endif
 
 TEST_F(CleanSwapsTest, MinutesMustBeAWholeNumber) {
   for (const char* minutes : {"x", "-1", "1.5"}) {

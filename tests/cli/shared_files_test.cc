@@ -159,7 +159,7 @@ TEST_F(SharedFilesTest, WritersThroughTwoSpellingsLoseNothing) {
 }
 
 // A team shares a databank through its group: whoever of the team changes it, the group may
-// still write it, and the lock file that one member made is one the others can take.
+// still write it, and every member may take its lock, which lies on the file itself.
 TEST_F(SharedFilesTest, TeamMembersShareTheDatabankAndItsLock) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
   ShareWithTheTeam();
@@ -171,7 +171,7 @@ TEST_F(SharedFilesTest, TeamMembersShareTheDatabankAndItsLock) {
   EXPECT_EQ(ann.status, 0) << ann.err;
   sandbox::KytRun bob = RunKytAs(box_, kBob, {"set", "C:\\Data\\Team", "k", "2"});
   EXPECT_EQ(bob.status, 0) << bob.err;
-  EXPECT_EQ(bob.err, "") << "Bob took the lock file that Ann made";
+  EXPECT_EQ(bob.err, "") << "Bob took the lock after Ann";
   EXPECT_EQ(box_.Read("c/Data/Team"), "k=2\r\n");
   struct stat info = Stat("c/Data/Team");
   EXPECT_EQ(info.st_gid, kTeam) << "the group may still write it";

@@ -132,7 +132,7 @@ TEST_F(SideBySideTest, AnAppendEndsDoneExactlyWhenItsValueWentIn) {
       box_, kAppenders + 1, [&box](int p, int round, auto&) -> std::vector<std::string> {
         if (p == 0) {
           // The holder keeps the lock until every appender has finished its first append.
-          platform::FileGuard held("C:\\Temp", "C:\\List");
+          platform::FileGuard held("C:\\List", platform::IfAbsent::kCreate);
           box.Write("held", held.held() ? "yes" : "no");
           for (int a = 1; a <= kAppenders; ++a) box.AwaitContent("started." + std::to_string(a));
           return {};
@@ -172,8 +172,8 @@ TEST_F(SideBySideTest, AChangeThatTheLockHeldOffIsNotMade) {
   box_.Write("c/Bank", "k=old\r\n");
   box_.Write("c/q.POF", "---h\r\none\r\n");
   box_.SetEnv("KYT_LOCK_WAIT_MS", "100");
-  platform::FileGuard bank("C:\\Temp", "C:\\Bank");  // hung holders
-  platform::FileGuard queue("C:\\Temp", "C:\\q.POF");
+  platform::FileGuard bank("C:\\Bank", platform::IfAbsent::kLeave);  // hung holders
+  platform::FileGuard queue("C:\\q.POF", platform::IfAbsent::kLeave);
   ASSERT_TRUE(bank.held() && queue.held());
   struct Case {
     std::vector<std::string> args;

@@ -29,7 +29,7 @@ class DatabankFaultsTest : public sandbox::LibraryTest {
     sandbox_.Write(kBankFile, bytes);
   }
   std::optional<std::string> Bank() const { return sandbox_.Read(kBankFile); }
-  std::vector<std::string> SwapFiles() const { return sandbox_.ListWithoutLocks("c/Temp"); }
+  std::vector<std::string> SwapFiles() const { return sandbox_.List("c/Temp"); }
 };
 
 struct Rewrite {

@@ -107,7 +107,7 @@ TEST_F(DatabankOutcomeTest, ADatabankThatCannotBeReachedIsNotReached) {
 
 // Another process holds the databank's lock past the wait: every change is refused.
 TEST_F(DatabankOutcomeTest, AChangeThatTheLockHeldOffIsNotTaken) {
-  std::unique_ptr<platform::FileLock> held = HoldLock(kBank, kBankFile);
+  std::unique_ptr<platform::FileLock> held = HoldLock(kBankFile);
   ASSERT_NE(held, nullptr);
   for (const Change& c : kChanges) Check(c, OutcomeKind::kNotTaken);
   EXPECT_EQ(sandbox_.Read(kBankFile), kTeamBytes);

@@ -116,7 +116,7 @@ TEST_F(DatabankTest, PeekLeavesAnEmptyValueAndWritesNoTrace) {
   EXPECT_EQ(Peek(kBank, "a"), "1");
   EXPECT_EQ(Bank(), bytes);
   EXPECT_FALSE(sandbox_.Exists("c/Program/Database_IO.log"));
-  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{});
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{});
 }
 
 TEST_F(DatabankTest, QueryOfAnEmptyValueRemovesEveryLineOfTheKey) {
@@ -161,7 +161,7 @@ TEST_F(DatabankTest, QueryOfAnAbsentOrEmptyDatabankCreatesNothing) {
   Given("");
   EXPECT_EQ(Query(kBank, "k"), "");
   EXPECT_EQ(Bank(), "");
-  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{});
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{});
 }
 
 TEST_F(DatabankTest, SetEntryWritesKeyAndValueExactlyAsTheLastLine) {
@@ -192,8 +192,7 @@ TEST_F(DatabankTest, SetEntryWritesKeyAndValueExactlyAsTheLastLine) {
     Given(c.before);
     SetEntry(kBank, c.key, c.value);
     EXPECT_EQ(Bank(), c.after) << c.name;
-    EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
-        << c.name << ": swap left";
+    EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << c.name << ": swap left";
   }
 }
 
@@ -321,8 +320,7 @@ TEST_F(DatabankTest, AChangeAnywhereInALargeDatabankCopiesEveryOtherLineOnce) {
       }
       EXPECT_EQ(Mismatch(Bank(), c.after), "") << trial;
       EXPECT_EQ(Identity() == original, c.appended) << trial;
-      EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
-          << trial << ": swap left";
+      EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << trial << ": swap left";
     }
   }
   DatabankTraceOn = false;
@@ -357,7 +355,7 @@ TEST_F(DatabankTest, LinesLongerThanTheReadBufferAreQueriedAndCopiedWhole) {
   EXPECT_EQ(Bank(), "long=" + value + "\r\nlast=2\r\n");
   SetEntry(kBank, "long", "short");
   EXPECT_EQ(Bank(), "last=2\r\nlong=short\r\n");
-  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{}) << "no swap left";
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << "no swap left";
 }
 
 // A kept line longer than the read buffer goes to the copy whole and with CR LF, whatever
@@ -401,8 +399,7 @@ TEST_F(DatabankTest, ReplaceLeavesAReaderItsOldFileAndGoesThroughOnceTheHoldEnds
     reader.join();
     EXPECT_EQ(seen, "a=1\r\nb=2\r\n") << hold_ms;
     EXPECT_EQ(Bank(), "b=2\r\na=3\r\n") << hold_ms;
-    EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
-        << "no swap file is left";
+    EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << "no swap file is left";
   }
 }
 
@@ -431,7 +428,7 @@ TEST_F(DatabankTest, RemoveAndDeleteOnAnAbsentDatabankCreateNothing) {
   RemoveEntry(kBank, "k");
   DeleteDatabank(kBank);
   EXPECT_EQ(Bank(), std::nullopt);
-  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{});
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{});
 }
 
 TEST_F(DatabankTest, CreateDatabankWritesItsFlagOnlyWhenAbsent) {
@@ -454,7 +451,7 @@ TEST_F(DatabankTest, AllocateSwapCountsInHexAndCreatesNothing) {
     sandbox_.Write("c/Temp/DSP.STATUS." + std::to_string(i) + ".TMP", "");
   }
   EXPECT_EQ(AllocateSwap("C:\\Data\\STATUS"), "C:\\Temp\\DSP.STATUS.A.TMP");
-  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp").size(), 9u);
+  EXPECT_EQ(sandbox_.List("c/Temp").size(), 9u);
   for (char c : std::string("ABCDEF"))
     sandbox_.Write(std::string("c/Temp/DSP.STATUS.") + c + ".TMP", "");
   EXPECT_EQ(AllocateSwap("C:\\Data\\STATUS"), "C:\\Temp\\DSP.STATUS.10.TMP");
@@ -475,7 +472,7 @@ TEST_F(DatabankTest, LeftoverSwapFilesAreSkippedAndKept) {
   SetEntry(kBank, "k", "2");
   EXPECT_EQ(Bank(), "k=2\r\n");
   EXPECT_EQ(sandbox_.Read("c/Temp/DSP.Team.1.TMP"), "leftover");
-  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"});
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"});
 }
 
 TEST_F(DatabankTest, AnythingAtASwapNameTakesItAndTheReplaceGoesOn) {
@@ -499,7 +496,7 @@ TEST_F(DatabankTest, AnythingAtASwapNameTakesItAndTheReplaceGoesOn) {
     EXPECT_EQ(Bank(), "a=1\r\nk=2\r\n") << c.name;
     RemoveEntry(kBank, "a");
     EXPECT_EQ(Bank(), "k=2\r\n") << c.name;
-    EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"})
+    EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"})
         << c.name << ": the obstacle stays, no swap is left";
   }
 }
@@ -520,16 +517,16 @@ class SwapThief : public platform::BackendWrapper {
     platform::InstallBackend(this);
   }
   ~SwapThief() override { platform::InstallBackend(target()); }
-  platform::Outcome OpenWrite(const std::string& path, platform::WriteMode mode,
-                              std::unique_ptr<platform::WritableFile>* file) override {
-    if (mode == platform::WriteMode::kPrivate && !stolen_) {
+  platform::Outcome CreateSwap(const std::string& path,
+                               std::unique_ptr<platform::SwapFile>* swap) override {
+    if (!stolen_) {
       stolen_ = true;
       std::unique_ptr<platform::WritableFile> theirs;
       target()->OpenWrite(path, platform::WriteMode::kTruncate, &theirs);
       theirs->Append("theirs");
       theirs->Close();
     }
-    return target()->OpenWrite(path, mode, file);
+    return target()->CreateSwap(path, swap);
   }
 
  private:
@@ -544,7 +541,7 @@ TEST_F(DatabankTest, SwapNameTakenSinceAllocationMeansAllocateAgain) {
   }
   EXPECT_EQ(Bank(), "a=1\r\nk=2\r\n");
   EXPECT_EQ(sandbox_.Read("c/Temp/DSP.Team.1.TMP"), "theirs") << "another program's file";
-  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"});
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{"DSP.Team.1.TMP"});
 }
 
 }  // namespace

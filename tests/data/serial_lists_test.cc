@@ -16,9 +16,7 @@ namespace {
 class SerialListsTest : public TeamDatabankTest {
  protected:
   // The system directory holds no swap file that an operation left behind.
-  void ExpectNoSwapLeft() {
-    EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{});
-  }
+  void ExpectNoSwapLeft() { EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}); }
 };
 
 TEST_F(SerialListsTest, NextSerialIndexStopsAtTheFirstEmptyElement) {

@@ -158,10 +158,7 @@ class SerialOnePassTest : public TraceTest {
     Outcome outcome;
     outcome.result = op();
     outcome.databank = Team();
-    // Swap files count; the lock files of the guard that the operations take do not.
-    for (std::string& file : sandbox_.List("c/Temp")) {
-      if (file.rfind("LCK.", 0) != 0) outcome.system_directory.push_back(file);
-    }
+    outcome.system_directory = sandbox_.List("c/Temp");
     outcome.trace = TakeTrace();
     return outcome;
   }

@@ -1,5 +1,5 @@
-// Removing the top entry: what remains at the byte level, an entry appended meanwhile, and
-// every failed step, none of which may lose a remaining entry.
+// Removing the top entry: what remains at the byte level, an entry that another program
+// appends meanwhile, and every failed step, none of which may change the queue.
 #include <gtest/gtest.h>
 
 #include "file/entry_files.h"
@@ -42,8 +42,7 @@ TEST_F(DeleteTopEntryTest, KeepsEverythingFromTheSecondHeaderLineOn) {
     sandbox_.Write("c/Work/q.POF", c.before);
     DeleteTopEntry(kPath);
     EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), c.after) << c.name;
-    EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
-        << "swap left: " << c.name;
+    EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << "swap left: " << c.name;
   }
 }
 
@@ -51,96 +50,142 @@ TEST_F(DeleteTopEntryTest, AMissingFileIsLeftExistingAndEmpty) {
   DeleteTopEntry(kPath);
   EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), "");
   EXPECT_EQ(ReadTopEntry(kPath), "");
-  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{});
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{});
 }
 
-// Another program that appends an entry while the file is renamed away.
-class AppendWhileRenamed : public platform::BackendWrapper {
+// Another program, which takes no lock, that appends an entry to the entry file while a
+// removal runs: when the removal has read the old file to its end, just before the swap file
+// takes its place, or just after, through a handle it opened before.
+enum class AppendAt { kAfterTheCopy, kBeforeTheRename, kAfterTheRename };
+
+class AppendMeanwhile : public platform::BackendWrapper {
  public:
-  AppendWhileRenamed(platform::Backend* target, std::string entry_file)
-      : BackendWrapper(target), entry_file_(std::move(entry_file)) {}
-  platform::Outcome Rename(const std::string& from, const std::string& to) override {
-    platform::Outcome renamed = target()->Rename(from, to);
-    if (from == entry_file_) {
-      std::unique_ptr<platform::WritableFile> file;
-      target()->OpenWrite(from, platform::WriteMode::kAppend, &file);
-      file->Append("---other\r\nnew\r\n");
-      file->Close();
+  AppendMeanwhile(platform::Backend* target, std::string entry_file, AppendAt when)
+      : BackendWrapper(target), entry_file_(std::move(entry_file)), when_(when) {}
+
+  platform::Outcome OpenRead(const std::string& path,
+                             std::unique_ptr<platform::ReadableFile>* file) override {
+    platform::Outcome opened = target()->OpenRead(path, file);
+    if (opened == platform::Outcome::kOk && path == entry_file_ &&
+        when_ == AppendAt::kAfterTheCopy) {
+      *file = std::make_unique<AtTheEnd>(this, std::move(*file));
     }
-    return renamed;
+    return opened;
   }
+
+  platform::Outcome CreateSwap(const std::string& path,
+                               std::unique_ptr<platform::SwapFile>* swap) override {
+    platform::Outcome created = target()->CreateSwap(path, swap);
+    if (created == platform::Outcome::kOk && when_ != AppendAt::kAfterTheCopy) {
+      *swap = std::make_unique<AtTheRename>(this, std::move(*swap));
+    }
+    return created;
+  }
+
+  // What the entry file held when the swap file began to move over it.
+  std::string before_rename;
 
  private:
+  std::unique_ptr<platform::WritableFile> OpenEntryFile() {
+    std::unique_ptr<platform::WritableFile> file;
+    target()->OpenWrite(entry_file_, platform::WriteMode::kAppend, &file);
+    return file;
+  }
+  void Append(platform::WritableFile& file) {
+    if (appended_) return;
+    appended_ = true;
+    file.Append("---other\r\nnew\r\n");
+    file.Close();
+  }
+
+  // Appends once the removal first reads the end of the old file.
+  class AtTheEnd : public platform::ReadableFile {
+   public:
+    AtTheEnd(AppendMeanwhile* owner, std::unique_ptr<platform::ReadableFile> file)
+        : owner_(owner), file_(std::move(file)) {}
+    std::optional<std::size_t> Read(char* buf, std::size_t n) override {
+      std::optional<std::size_t> got = file_->Read(buf, n);
+      if (got == 0u) owner_->Append(*owner_->OpenEntryFile());
+      return got;
+    }
+    bool Rewind() override { return file_->Rewind(); }
+    bool Seek(std::uint64_t offset) override { return file_->Seek(offset); }
+
+   private:
+    AppendMeanwhile* owner_;
+    std::unique_ptr<platform::ReadableFile> file_;
+  };
+
+  // Appends at the rename of the swap file over the entry file.
+  class AtTheRename : public platform::SwapFileWrapper {
+   public:
+    AtTheRename(AppendMeanwhile* owner, std::unique_ptr<platform::SwapFile> file)
+        : SwapFileWrapper(std::move(file)), owner_(owner) {}
+    platform::Outcome MoveOver(const std::string& to) override {
+      std::unique_ptr<platform::WritableFile> old_file = owner_->OpenEntryFile();
+      owner_->before_rename = ReadAll(to);
+      if (owner_->when_ == AppendAt::kBeforeTheRename) owner_->Append(*old_file);
+      platform::Outcome moved = SwapFileWrapper::MoveOver(to);
+      owner_->Append(*old_file);  // through the handle to the old file, which has no name now
+      return moved;
+    }
+
+   private:
+    static std::string ReadAll(const std::string& path) {
+      std::unique_ptr<platform::ReadableFile> file;
+      std::string all;
+      char buf[256];
+      if (platform::HostBackend()->OpenRead(path, &file) != platform::Outcome::kOk) return all;
+      while (std::optional<std::size_t> got = file->Read(buf, sizeof buf)) {
+        if (*got == 0) break;
+        all.append(buf, *got);
+      }
+      return all;
+    }
+    AppendMeanwhile* owner_;
+  };
+
   std::string entry_file_;
+  AppendAt when_;
+  bool appended_ = false;
 };
 
-TEST_F(DeleteTopEntryTest, AnEntryAppendedMeanwhileStaysBeforeTheRemainingOnes) {
-  sandbox_.Write("c/Work/q.POF", kTwoEntries);
-  AppendWhileRenamed other(&sandbox_.backend(), sandbox_.Host("c/Work/q.POF"));
-  platform::InstallBackend(&other);
-  DeleteTopEntry(kPath);
-  platform::InstallBackend(&sandbox_.backend());
-  EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), "---other\r\nnew\r\n" + kAfterRemoval);
+// What another program appends while the top entry is removed is never lost, and comes
+// after the remaining entries, as it came after them in the old file.
+TEST_F(DeleteTopEntryTest, AnEntryAppendedMeanwhileComesAfterTheRemainingOnes) {
+  for (AppendAt when :
+       {AppendAt::kAfterTheCopy, AppendAt::kBeforeTheRename, AppendAt::kAfterTheRename}) {
+    sandbox_.Write("c/Work/q.POF", kTwoEntries);
+    AppendMeanwhile other(&sandbox_.backend(), sandbox_.Host("c/Work/q.POF"), when);
+    platform::InstallBackend(&other);
+    DeleteTopEntry(kPath);
+    platform::InstallBackend(&sandbox_.backend());
+    int at = static_cast<int>(when);
+    EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), kAfterRemoval + "---other\r\nnew\r\n") << at;
+    EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << at;
+    if (when != AppendAt::kAfterTheCopy) {
+      EXPECT_TRUE(other.before_rename.starts_with(kTwoEntries))
+          << at << ": until the rename the whole old queue is at the name";
+    }
+  }
 }
 
-TEST_F(DeleteTopEntryTest, AFailedStepLosesNoEntry) {
-  struct Case {
-    Call call;
-    bool removed;    // the top entry is gone, the rest as it was; else all unchanged
-    bool swap_kept;  // the swap file, with the old content, is left in the system directory
-  } cases[] = {
-      {Call::kRename, false, false},     // renaming away
-      {Call::kOpenRead, false, false},   // opening the swap file
-      {Call::kOpenWrite, false, false},  // re-creating the entry file
-      {Call::kRead, false, false},       // reading the swap file
-      {Call::kAppend, false, false},     // writing the remaining entries
-      {Call::kClose, false, false},      // closing the new entry file
-      {Call::kRemove, true, true},       // deleting the swap file
-  };
-  for (const Case& c : cases) {
+TEST_F(DeleteTopEntryTest, AFailedStepChangesNothingAndLeavesNoSwapFile) {
+  for (Call call : {Call::kOpenRead, Call::kOpenWrite, Call::kRead, Call::kAppend, Call::kClose,
+                    Call::kReplace}) {
     sandbox_.Write("c/Work/q.POF", kTwoEntries);
+    std::uint64_t identity = sandbox_.Identity("c/Work/q.POF");
     {
       sandbox::FaultyBackend faulty(&sandbox_.backend());
-      faulty.Fail(c.call, 1);
+      faulty.Fail(call, 1);
       DeleteTopEntry(kPath);
-      EXPECT_GE(faulty.Count(c.call), 1) << "not reached: " << sandbox::CallName(c.call);
+      EXPECT_GE(faulty.Count(call), 1) << "not reached: " << sandbox::CallName(call);
     }
-    EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), c.removed ? kAfterRemoval : kTwoEntries)
-        << sandbox::CallName(c.call);
-    std::vector<std::string> swaps = sandbox_.ListWithoutLocks("c/Temp");
-    ASSERT_EQ(swaps.size(), c.swap_kept ? 1u : 0u) << sandbox::CallName(c.call);
-    if (c.swap_kept) {
-      EXPECT_EQ(sandbox_.Read("c/Temp/" + swaps[0]), kTwoEntries);
-      platform::DeleteFile("C:\\Temp\\" + swaps[0]);
-    }
+    EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), kTwoEntries) << sandbox::CallName(call);
+    EXPECT_EQ(sandbox_.Identity("c/Work/q.POF"), identity)
+        << sandbox::CallName(call) << ": the very same file";
+    EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << sandbox::CallName(call);
   }
-}
-
-TEST_F(DeleteTopEntryTest, WhenTheOldFileCannotGoBackItStaysAsTheSwapFile) {
-  sandbox_.Write("c/Work/q.POF", kTwoEntries);
-  {
-    sandbox::FaultyBackend faulty(&sandbox_.backend());
-    faulty.Fail(Call::kOpenWrite, 1);  // the entry file is not re-created
-    faulty.Fail(Call::kRename, 2);     // and the swap file cannot be renamed back
-    DeleteTopEntry(kPath);
-  }
-  EXPECT_FALSE(sandbox_.Exists("c/Work/q.POF"));
-  std::vector<std::string> swaps = sandbox_.ListWithoutLocks("c/Temp");
-  ASSERT_EQ(swaps.size(), 1u);
-  EXPECT_EQ(sandbox_.Read("c/Temp/" + swaps[0]), kTwoEntries);
-}
-
-TEST_F(DeleteTopEntryTest, WhenAPartialCopyCannotBeReplacedTheSwapFileIsKept) {
-  sandbox_.Write("c/Work/q.POF", kTwoEntries);
-  {
-    sandbox::FaultyBackend faulty(&sandbox_.backend());
-    faulty.Fail(Call::kAppend, 1);   // the copy back fails halfway
-    faulty.Fail(Call::kReplace, 1);  // and the old file cannot take its place again
-    DeleteTopEntry(kPath);
-  }
-  std::vector<std::string> swaps = sandbox_.ListWithoutLocks("c/Temp");
-  ASSERT_EQ(swaps.size(), 1u);
-  EXPECT_EQ(sandbox_.Read("c/Temp/" + swaps[0]), kTwoEntries);
 }
 
 }  // namespace

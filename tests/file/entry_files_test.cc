@@ -159,8 +159,7 @@ TEST_F(EntryFilesTest, SwapNamesFollowTheEntryFilesBareName) {
   // The bare name is the one the file system reports, whatever case the path has.
   std::string swap = AllocateEntrySwap("C:\\work\\INPUT.INTERFACE.pof");
   EXPECT_THAT(swap, WithRandomHex("C:\\Temp\\CFP.Input.interface.POF.1.", ".TMP"));
-  EXPECT_EQ(sandbox_.ListWithoutLocks("c/Temp"), std::vector<std::string>{})
-      << "creates no swap file";
+  EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << "creates no swap file";
   EXPECT_EQ(sandbox_.Read("c/Work/Input.interface.POF"), "---h1\r\n");
 }
 
@@ -260,7 +259,7 @@ TEST_F(EntryFilesTest, AFailedRemovalTracesTheNumbersItsStepsTake) {
   EntryTraceOn = true;
   {
     sandbox::FaultyBackend faulty(&sandbox_.backend());
-    faulty.Fail(sandbox::Call::kRename, 1);
+    faulty.Fail(sandbox::Call::kOpenRead, 1);  // the file cannot be read to be copied
     DeleteTopEntry("C:\\Work\\q.POF");
   }
   EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), Entry("x\r\n"));
@@ -313,11 +312,11 @@ TEST_F(EntryFilesTest, ATakeThatCannotRemoveTheEntryLeavesItGivenOrNot) {
   struct Case {
     const char* name;
     const char* system_directory;
-    int failed_rename;  // 0 for none
+    int failed_replace;  // 0 for none
     const char* given;
   } cases[] = {
       {"no system directory for the swap file", "C:\\Missing", 0, ""},
-      {"the rename fails", "C:\\Temp", 1, "kept\r\n"},
+      {"the swap file cannot take the file's place", "C:\\Temp", 1, "kept\r\n"},
   };
   for (const Case& c : cases) {
     sandbox_.Write("c/Work/q.POF", bytes);
@@ -325,7 +324,7 @@ TEST_F(EntryFilesTest, ATakeThatCannotRemoveTheEntryLeavesItGivenOrNot) {
     std::string given;
     {
       sandbox::FaultyBackend faulty(&sandbox_.backend());
-      if (c.failed_rename != 0) faulty.Fail(sandbox::Call::kRename, c.failed_rename, true);
+      if (c.failed_replace != 0) faulty.Fail(sandbox::Call::kReplace, c.failed_replace, true);
       EXPECT_EQ(TakeTopEntryTo("C:\\Work\\q.POF", platform::AppendTo(&given)),
                 TakeResult::kNotRemoved)
           << c.name;

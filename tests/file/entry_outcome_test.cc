@@ -86,7 +86,7 @@ TEST_F(EntryOutcomeTest, ARemovalWithoutItsSwapFolderIsNotReached) {
 }
 
 TEST_F(EntryOutcomeTest, AChangeThatTheLockHeldOffIsNotTaken) {
-  std::unique_ptr<platform::FileLock> held = HoldLock(kQueue, kQueueFile);
+  std::unique_ptr<platform::FileLock> held = HoldLock(kQueueFile);
   ASSERT_NE(held, nullptr);
   for (int i = 0; i < 3; ++i) Check(kChanges[i], OutcomeKind::kNotTaken);  // the guarded ones
   EXPECT_EQ(sandbox_.Read(kQueueFile), kQueueBytes);

@@ -171,7 +171,7 @@ TEST_F(MessageExchangeTest, AnEntryThatCannotBeRemovedIsNotGivenAndStays) {
   sandbox_.Write("c/Mail/Prog.interface.POF", bytes);
   {
     sandbox::FaultyBackend faulty(&sandbox_.backend());
-    faulty.Fail(sandbox::Call::kRename, 1);
+    faulty.Fail(sandbox::Call::kReplace, 1);
     EXPECT_EQ(ReceiveMessage("Prog", 0), "");
   }
   EXPECT_EQ(sandbox_.Read("c/Mail/Prog.interface.POF"), bytes);
@@ -225,9 +225,9 @@ TEST_F(MessageExchangeTest, AnEmptyTopEntryThatCannotBeRemovedEndsTheCall) {
   sandbox_.Write("c/Mail/Prog.interface.POF", bytes);
   {
     sandbox::FaultyBackend faulty(&sandbox_.backend());
-    faulty.Fail(sandbox::Call::kRename, 1, /*from_then_on=*/true);
+    faulty.Fail(sandbox::Call::kReplace, 1, /*from_then_on=*/true);
     EXPECT_EQ(ReceiveMessage("Prog", 0), "");
-    EXPECT_EQ(faulty.Count(sandbox::Call::kRename), 1);
+    EXPECT_EQ(faulty.Count(sandbox::Call::kReplace), 1);
   }
   EXPECT_EQ(sandbox_.Read("c/Mail/Prog.interface.POF"), bytes);
 }
@@ -273,7 +273,7 @@ TEST_F(MessageExchangeTest, ReceiveMessageToSaysWhenTheMessageWasNotRemoved) {
   std::string body;
   {
     sandbox::FaultyBackend faulty(&sandbox_.backend());
-    faulty.Fail(sandbox::Call::kRename, 1, true);
+    faulty.Fail(sandbox::Call::kReplace, 1, true);
     EXPECT_EQ(ReceiveMessageTo("Prog", 0, nullptr, platform::AppendTo(&body)),
               Receipt::kNotRemoved);
   }

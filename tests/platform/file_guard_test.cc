@@ -1,5 +1,6 @@
-// The guard among our processes: real processes side by side on one lock, a holder that
-// dies, re-entry within a process, and the one lock for every spelling of a name.
+// The guard among our processes: real processes side by side on the lock of one file, a
+// holder that dies, re-entry within a process, one lock for every spelling of a name, a file
+// replaced while a guard waits for it, and a swap file that takes a guarded file's place.
 #include "platform/file_guard.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/last_outcome.h"
+#include "platform/swap_file.h"
 #include "tests/support/sandbox.h"
 
 namespace platform {
 namespace {
 
-constexpr std::string_view kLockDirectory = "C:\\Temp";
 constexpr std::string_view kBank = "C:\\Work\\Bank";
 
 // What the last notice said, for the test's one thread.
@@ -31,18 +35,20 @@ void Remember(std::string_view path, LockProblem why) {
 class FileGuardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    box_.MakeDirectory("c/Work");
+    box_.Write("c/Work/Bank", "a=1\r\n");
     noticed_path.clear();
     SetLockNotice(Remember);
   }
   void TearDown() override { SetLockNotice(nullptr); }
 
-  // A child process that takes the guard of kBank, says so in a file and holds it until it
-  // is killed.
-  pid_t StartHolder() {
+  // A child process that takes the guard of path, says so in a file, runs then (when given)
+  // and holds the guard until it is killed.
+  pid_t StartHolder(std::string_view path = kBank, const std::function<void()>& then = {}) {
+    box_.Remove("held");
     pid_t pid = ::fork();
     if (pid == 0) {
-      FileGuard guard(kLockDirectory, kBank);
+      FileGuard guard(path, IfAbsent::kLeave);
+      if (then) then();
       box_.Write("held", guard.held() ? "yes" : "no");
       for (;;) ::pause();
     }
@@ -56,6 +62,24 @@ class FileGuardTest : public ::testing::Test {
     ::waitpid(pid, &status, 0);
   }
 
+  // Whether another process can take the lock of the bank at once. It opens the file anew,
+  // as another program would: a child's guard would find this process's guards, and their
+  // open files, which it inherits.
+  bool FreeForOthers() {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      std::unique_ptr<FileLock> lock;
+      bool created = false;
+      bool taken = CurrentBackend().OpenLock(box_.Host("c/Work/Bank"), false, &created, &lock) ==
+                       Outcome::kOk &&
+                   lock->Acquire(0) == Outcome::kOk;
+      ::_exit(taken ? 0 : 1);
+    }
+    int status;
+    ::waitpid(pid, &status, 0);
+    return WEXITSTATUS(status) == 0;
+  }
+
   sandbox::Sandbox box_;
 };
 
@@ -63,16 +87,16 @@ TEST_F(FileGuardTest, AnotherProcessWaitsAtMostTheWaitThenIsRefused) {
   pid_t holder = StartHolder();
   box_.SetEnv("KYT_LOCK_WAIT_MS", "150");
   auto start = std::chrono::steady_clock::now();
+  ClearLastOutcome();
   {
-    FileGuard guard(kLockDirectory, kBank);
+    FileGuard guard(kBank, IfAbsent::kLeave);
     EXPECT_FALSE(guard.held());
     EXPECT_TRUE(guard.refused());
-    FileGuard nested(kLockDirectory, kBank);
-    EXPECT_TRUE(nested.refused()) << "an operation within the refused one is refused too";
   }
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
   EXPECT_EQ(noticed_path, kBank);
   EXPECT_EQ(noticed_why, LockProblem::kBusy);
+  EXPECT_EQ(GetLastOutcome().kind, OutcomeKind::kNotTaken);
   Kill(holder);
 }
 
@@ -80,7 +104,7 @@ TEST_F(FileGuardTest, AHolderThatDiesReleasesTheLock) {
   pid_t holder = StartHolder();
   Kill(holder);
   box_.SetEnv("KYT_LOCK_WAIT_MS", "0");
-  FileGuard guard(kLockDirectory, kBank);
+  FileGuard guard(kBank, IfAbsent::kLeave);
   EXPECT_TRUE(guard.held());
   EXPECT_EQ(noticed_path, "");
 }
@@ -91,7 +115,7 @@ TEST_F(FileGuardTest, AWaiterGetsTheLockOnceItIsReleased) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Kill(holder);
   });
-  FileGuard guard(kLockDirectory, kBank);
+  FileGuard guard(kBank, IfAbsent::kLeave);
   EXPECT_TRUE(guard.held());
   EXPECT_FALSE(guard.refused());
   release.join();
@@ -100,147 +124,130 @@ TEST_F(FileGuardTest, AWaiterGetsTheLockOnceItIsReleased) {
 TEST_F(FileGuardTest, GuardsWithinOneProcessNestAndTheLastReleases) {
   box_.SetEnv("KYT_LOCK_WAIT_MS", "0");
   {
-    FileGuard outer(kLockDirectory, kBank);
-    FileGuard inner(kLockDirectory, "c:\\work\\BANK");
+    FileGuard outer(kBank, IfAbsent::kLeave);
+    FileGuard inner("c:\\work\\BANK", IfAbsent::kCreate);
     EXPECT_TRUE(outer.held());
     EXPECT_TRUE(inner.held()) << "the same file in another case is the same lock";
+    EXPECT_TRUE(inner.existed());
+    EXPECT_FALSE(FreeForOthers());
   }
-  pid_t pid = ::fork();
-  if (pid == 0) ::_exit(FileGuard(kLockDirectory, kBank).held() ? 0 : 1);
-  int status;
-  ::waitpid(pid, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "released once the outer guard ended";
+  EXPECT_TRUE(FreeForOthers()) << "released once the outer guard ended";
 }
 
-TEST_F(FileGuardTest, TheLockFileIsNamedAfterTheFileWithoutRegardToCase) {
-  std::string name = LockFileName(kBank);
-  EXPECT_TRUE(name.starts_with("LCK.BANK.")) << name;
-  EXPECT_EQ(LockFileName("c:\\WORK\\bank"), name) << "before the file exists";
-  box_.Write("c/Work/Bank", "a=1\r\n");
-  EXPECT_EQ(LockFileName("c:\\WORK\\bank"), name) << "once it exists";
-  EXPECT_EQ(LockFileName("C:\\Work\\.\\x\\..\\Bank"), name);
-  EXPECT_NE(LockFileName("C:\\Other\\Bank"), name);
-  { FileGuard guard(kLockDirectory, kBank); }
-  EXPECT_TRUE(box_.Exists("c/Temp/" + name)) << "lies in the lock directory and stays";
-}
-
+// The lock is the file's: whoever names it, through a link at its name or on a folder
+// above it, another drive, another case or the host path, meets the one lock.
 TEST_F(FileGuardTest, EveryLinkAndDriveToOneFileMeetsOneLock) {
-  box_.Write("c/Real/Bank", "a=1\r\n");
-  ASSERT_EQ(::symlink("Real/Bank", box_.Host("c/FileLink").c_str()), 0);
-  ASSERT_EQ(::symlink("Real", box_.Host("c/FolderLink").c_str()), 0);
+  box_.SetEnv("KYT_LOCK_WAIT_MS", "0");
+  ASSERT_EQ(::symlink("Work/Bank", box_.Host("c/FileLink").c_str()), 0);
+  ASSERT_EQ(::symlink("Work", box_.Host("c/FolderLink").c_str()), 0);
   box_.SetEnv("KYT_DRIVE_D", box_.Host("c/FolderLink"));
-  std::string name = LockFileName("C:\\Real\\Bank");
-  EXPECT_TRUE(name.starts_with("LCK.BANK.")) << name;
   std::string host_path = box_.Host("c/FolderLink/Bank");
+  pid_t holder = StartHolder(kBank);
   for (std::string_view spelling :
        {"C:\\FileLink", "C:\\FolderLink\\Bank", "D:\\Bank", "d:\\BANK", host_path.c_str()}) {
-    EXPECT_EQ(LockFileName(spelling), name) << spelling;
+    FileGuard guard(spelling, IfAbsent::kLeave);
+    EXPECT_TRUE(guard.refused()) << spelling;
   }
-  EXPECT_EQ(LockFileName("C:\\FolderLink\\New"), LockFileName("C:\\Real\\New"))
-      << "a file not made yet, through a folder link";
+  Kill(holder);
+  holder = StartHolder("D:\\bank");
+  EXPECT_FALSE(FreeForOthers()) << "and the other way round";
+  Kill(holder);
 }
 
-// A lock file is opened only as a plain file of its own: a link planted at its name in a
-// shared system directory leads nowhere, and a FIFO there neither blocks nor is written.
-TEST_F(FileGuardTest, WhatOthersPlantAtTheLockNameIsNeverFollowed) {
-  box_.Write("c/Work/Bank", "a=1\r\n");
-  std::string lock = box_.Host("c/Temp/" + LockFileName(kBank));
-  ASSERT_EQ(::symlink(box_.Host("c/victim").c_str(), lock.c_str()), 0);
+TEST_F(FileGuardTest, AnAbsentFileIsMadeOnlyWhenTheChangeMayMakeIt) {
+  box_.SetEnv("KYT_LOCK_WAIT_MS", "0");
   {
-    FileGuard guard(kLockDirectory, kBank);
+    FileGuard guard("C:\\Work\\New", IfAbsent::kLeave);
     EXPECT_FALSE(guard.held());
+    EXPECT_FALSE(guard.refused()) << "nothing to change, nothing to refuse";
+    EXPECT_FALSE(guard.existed());
   }
-  EXPECT_EQ(noticed_why, LockProblem::kNoLockFile);
-  EXPECT_FALSE(box_.Exists("c/victim")) << "the link's target is never made";
+  EXPECT_FALSE(box_.Exists("c/Work/New"));
   {
-    NameLocks locks(kLockDirectory, "Bank");
-    EXPECT_FALSE(locks.all_held()) << "clean-swaps cannot judge the file's swaps";
+    FileGuard guard("C:\\Work\\New", IfAbsent::kCreate);
+    EXPECT_TRUE(guard.held());
+    EXPECT_FALSE(guard.existed()) << "made for the change, so it did not exist before it";
+    EXPECT_EQ(box_.Read("c/Work/New"), "");
+    FileGuard nested("C:\\Work\\New", IfAbsent::kLeave);
+    EXPECT_FALSE(nested.existed()) << "nor for an operation within it";
   }
+  FileGuard later("C:\\Work\\New", IfAbsent::kCreate);
+  EXPECT_TRUE(later.existed());
+}
+
+TEST_F(FileGuardTest, AFileThatMayNotBeWrittenIsRefusedWithoutWaiting) {
+  pid_t holder = StartHolder();
+  box_.MakeReadOnly("c/Work/Bank");
+  box_.SetEnv("KYT_LOCK_WAIT_MS", "5000");
+  auto start = std::chrono::steady_clock::now();
+  ClearLastOutcome();
+  {
+    FileGuard guard(kBank, IfAbsent::kLeave);
+    EXPECT_TRUE(guard.refused());
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+  EXPECT_EQ(GetLastOutcome().kind, OutcomeKind::kReadOnly);
+  Kill(holder);
+  ClearLastOutcome();
+  FileGuard missing_folder("C:\\Nowhere\\Bank", IfAbsent::kCreate);
+  EXPECT_TRUE(missing_folder.refused());
+  EXPECT_EQ(GetLastOutcome().kind, OutcomeKind::kNotReached);
+}
+
+// A holder that puts a new file in the place of the one it holds, as a program of the family
+// that renames may do, while a guard waits for the old one: the waiter that gets the old file
+// finds it gone from the name and locks the new one instead.
+TEST_F(FileGuardTest, AFileReplacedWhileAGuardWaitsIsLockedAnew) {
+  pid_t holder = StartHolder(kBank, [this] {
+    box_.Write("c/Work/Next", "a=2\r\n");
+    box_.Write("held", "yes");
+    box_.AwaitContent("go");
+    std::rename(box_.Host("c/Work/Next").c_str(), box_.Host("c/Work/Bank").c_str());
+    ::_exit(0);
+  });
+  std::thread go([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the guard waits by now
+    box_.Write("go", "1");
+    int status;
+    ::waitpid(holder, &status, 0);
+  });
+  FileGuard guard(kBank, IfAbsent::kLeave);
+  go.join();
+  EXPECT_TRUE(guard.held());
+  EXPECT_EQ(box_.Read("c/Work/Bank"), "a=2\r\n");
+  EXPECT_FALSE(FreeForOthers()) << "the file at the name now is the one held";
+}
+
+// A swap file that takes a guarded file's place is locked from its creation: once it holds
+// the name, the guard holds it, and nobody can take the new file before the guard ends.
+TEST_F(FileGuardTest, ASwapThatReplacesTheGuardedFileKeepsTheGuard) {
+  box_.SetEnv("KYT_LOCK_WAIT_MS", "0");
+  {
+    FileGuard guard(kBank, IfAbsent::kLeave);
+    std::unique_ptr<Swap> swap;
+    ASSERT_EQ(Swap::Create(1, "C:\\Temp\\DSP.Bank.1.TMP", &swap), CreateResult::kCreated);
+    ASSERT_TRUE(WriteLine(1, "a=2") && Close(1));
+    ASSERT_TRUE(swap->Replace(kBank));
+    EXPECT_EQ(box_.Read("c/Work/Bank"), "a=2\r\n");
+    EXPECT_FALSE(FreeForOthers());
+    FileGuard nested(kBank, IfAbsent::kLeave);
+    EXPECT_TRUE(nested.held()) << "the new file is this process's";
+  }
+  EXPECT_TRUE(FreeForOthers());
+  EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{}) << "and no lock file anywhere";
+}
+
+// Nothing at the names that lock files had once is used: a link, a FIFO or a file that
+// another process holds there changes nothing.
+TEST_F(FileGuardTest, WhatOthersPlantInTheSystemDirectoryIsNeverUsed) {
+  box_.SetEnv("KYT_LOCK_WAIT_MS", "0");
+  box_.MakeDirectory("c/Temp");
+  ASSERT_EQ(::symlink(box_.Host("c/victim").c_str(), box_.Host("c/Temp/LCK.BANK.1").c_str()), 0);
+  ASSERT_EQ(::mkfifo(box_.Host("c/Temp/LCK.BANK.2").c_str(), 0666), 0);
+  FileGuard guard(kBank, IfAbsent::kLeave);
+  EXPECT_TRUE(guard.held());
+  EXPECT_EQ(noticed_path, "");
   EXPECT_FALSE(box_.Exists("c/victim"));
-
-  ASSERT_EQ(::unlink(lock.c_str()), 0);
-  ASSERT_EQ(::mkfifo(lock.c_str(), 0666), 0);
-  FileGuard guard(kLockDirectory, kBank);
-  EXPECT_FALSE(guard.held()) << "a FIFO is no lock file, and opening it does not block";
-}
-
-// Whoever may change the file may take its lock: the lock file gets the file's read and
-// write bits, and an older, narrower one of ours is widened.
-TEST_F(FileGuardTest, TheLockFileIsAsWritableAsTheFile) {
-  std::string lock = box_.Host("c/Temp/" + LockFileName(kBank));
-  struct stat info;
-  for (mode_t mode : {0600, 0640, 0660, 0666}) {
-    ::unlink(lock.c_str());
-    box_.Write("c/Work/Bank", "a=1\r\n");
-    ASSERT_EQ(::chmod(box_.Host("c/Work/Bank").c_str(), mode | S_IXUSR), 0);
-    { FileGuard guard(kLockDirectory, kBank); }
-    ASSERT_EQ(::stat(lock.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
-  }
-  ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
-  ASSERT_EQ(::chmod(box_.Host("c/Work/Bank").c_str(), 0664), 0);
-  { FileGuard guard(kLockDirectory, kBank); }
-  ASSERT_EQ(::stat(lock.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0664u) << "widened to the file's bits";
-  ASSERT_EQ(::chmod(box_.Host("c/Work/Bank").c_str(), 0600), 0);
-  { FileGuard guard(kLockDirectory, kBank); }
-  ASSERT_EQ(::stat(lock.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0664u) << "never narrowed under another user's feet";
-}
-
-TEST_F(FileGuardTest, RootMakesTheLockFileForTheFilesOwner) {
-  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
-  box_.Write("c/Work/Bank", "a=1\r\n");
-  ASSERT_EQ(::chown(box_.Host("c/Work/Bank").c_str(), 41001, 41000), 0);
-  ASSERT_EQ(::chmod(box_.Host("c/Work/Bank").c_str(), 0660), 0);
-  { FileGuard guard(kLockDirectory, kBank); }
-  struct stat info;
-  ASSERT_EQ(::stat(box_.Host("c/Temp/" + LockFileName(kBank)).c_str(), &info), 0);
-  EXPECT_EQ(info.st_uid, 41001u);
-  EXPECT_EQ(info.st_gid, 41000u);
-  EXPECT_EQ(info.st_mode & 07777, 0660u);
-}
-
-// A waiter that was handed a lock file that has since been removed from its name (by
-// clean-swaps, which removes it while holding it) must not count it as the lock: whoever
-// comes after locks the new file at the name.
-TEST_F(FileGuardTest, ALockFileRemovedUnderAWaiterIsLetGo) {
-  Backend& backend = CurrentBackend();
-  std::string lock = box_.Host("c/Temp/LCK.TEST");
-  std::string guarded = box_.Host("c/Work/Bank");
-  std::unique_ptr<FileLock> remover;
-  ASSERT_EQ(backend.Lock(lock, guarded, 0, &remover), Outcome::kOk);
-  std::unique_ptr<FileLock> waiter;
-  std::thread wait([&] { EXPECT_EQ(backend.Lock(lock, guarded, 5000, &waiter), Outcome::kOk); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the waiter opened the old file
-  ASSERT_EQ(::unlink(lock.c_str()), 0);
-  remover.reset();
-  wait.join();
-  std::unique_ptr<FileLock> newcomer;
-  EXPECT_EQ(backend.Lock(lock, guarded, 0, &newcomer), Outcome::kExists)
-      << "the waiter holds the lock of the file at the name";
-}
-
-TEST_F(FileGuardTest, RemovingALockFileTakesItsLockFirst) {
-  Backend& backend = CurrentBackend();
-  std::string lock = box_.Host("c/Temp/LCK.TEST");
-  std::unique_ptr<FileLock> holder;
-  ASSERT_EQ(backend.Lock(lock, box_.Host("c/Work/Bank"), 0, &holder), Outcome::kOk);
-  EXPECT_EQ(backend.RemoveLockFile(lock), Outcome::kExists);
-  EXPECT_TRUE(box_.Exists("c/Temp/LCK.TEST"));
-  holder.reset();
-  EXPECT_EQ(backend.RemoveLockFile(lock), Outcome::kOk);
-  EXPECT_FALSE(box_.Exists("c/Temp/LCK.TEST"));
-  ASSERT_EQ(::symlink(box_.Host("c/victim").c_str(), lock.c_str()), 0);
-  EXPECT_EQ(backend.RemoveLockFile(lock), Outcome::kFailed) << "a link is no lock file";
-  struct stat info;
-  EXPECT_TRUE(::lstat(lock.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << "and stays";
-}
-
-TEST_F(FileGuardTest, NoLockDirectoryMeansUnguardedAndSaysWhy) {
-  FileGuard guard("C:\\Missing", kBank);
-  EXPECT_FALSE(guard.held());
-  EXPECT_EQ(noticed_why, LockProblem::kNoLockFile);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/swap_file.h"
 #include "tests/support/sandbox.h"
 
 namespace platform {
@@ -21,12 +22,12 @@ class FileShapeTest : public ::testing::Test {
  protected:
   // Writes the swap file as the databank's replace does and puts it over target.
   bool ReplaceWith(std::string_view content, std::string_view target) {
-    box_.Remove("c/Temp/DSP.1.TMP");
-    EXPECT_EQ(CreateSwap(1, "C:\\Temp\\DSP.1.TMP"), CreateResult::kCreated);
+    std::unique_ptr<Swap> swap;
+    EXPECT_EQ(Swap::Create(1, "C:\\Temp\\DSP.1.TMP", &swap), CreateResult::kCreated);
     EXPECT_EQ(Mode("c/Temp/DSP.1.TMP"), 0600u) << "new content is its owner's alone";
     EXPECT_TRUE(WriteBytes(1, content));
     EXPECT_TRUE(Close(1));
-    return ReplaceFile("C:\\Temp\\DSP.1.TMP", target);
+    return swap && swap->Replace(target);
   }
 
   struct stat Stat(std::string_view relative) {
@@ -124,23 +125,6 @@ TEST_F(FileShapeTest, AReplaceThroughALinkLandsOnTheRealFile) {
   EXPECT_TRUE(S_ISLNK(Stat("c/Dangling").st_mode));
   EXPECT_FALSE(box_.Exists("c/Nowhere"));
   EXPECT_EQ(FollowLinks("C:\\Dangling"), std::nullopt);
-}
-
-// An entry file is re-made in its place after a take: from its first moment it is no more
-// open than the old one, and then takes the old one's bits exactly, past the creation mask.
-TEST_F(FileShapeTest, AFileMadeLikeAnotherTakesItsShape) {
-  for (mode_t mode : {0600, 0660, 0644}) {
-    box_.Remove("c/New.POF");
-    box_.Write("c/Old.POF", "---h\r\n");
-    ASSERT_EQ(::chmod(box_.Host("c/Old.POF").c_str(), mode), 0);
-    mode_t mask = ::umask(077);
-    bool opened = OpenAppendLike(1, "C:\\New.POF", "C:\\Old.POF");
-    ::umask(mask);
-    ASSERT_TRUE(opened);
-    EXPECT_TRUE(WriteLine(1, "x"));
-    EXPECT_TRUE(Close(1));
-    EXPECT_EQ(Mode("c/New.POF"), mode) << std::oct << mode;
-  }
 }
 
 }  // namespace

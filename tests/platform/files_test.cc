@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/swap_file.h"
 
 #include <gtest/gtest.h>
 
@@ -473,23 +474,24 @@ TEST_F(FilesTest, AReadOnlyFileIsNotChanged) {
   EXPECT_FALSE(ReadOnly("C:\\new"));
   EXPECT_FALSE(ReadOnly("C:\\absent"));
 
+  std::unique_ptr<Swap> swap;
+  ASSERT_EQ(Swap::Create(2, "C:\\Temp\\DSP.ro.1.TMP", &swap), CreateResult::kCreated);
+  ASSERT_TRUE(WriteLine(2, "k=new") && Close(2));
   struct Case {
     const char* name;
     std::function<bool()> change;
   } cases[] = {
-      {"replace", [] { return ReplaceFile("C:\\new", "C:\\ro"); }},
+      {"replace", [&] { return swap->Replace("C:\\ro"); }},
       {"write", [] { return Open(1, "C:\\ro", OpenMode::kWrite); }},
       {"append", [] { return Open(1, "C:\\ro", OpenMode::kAppend); }},
-      {"append like", [] { return OpenAppendLike(1, "C:\\ro", "C:\\new"); }},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.change()) << c.name;
     Close(1);
     EXPECT_EQ(box_.Read("c/ro"), kOld) << c.name;
   }
-  EXPECT_TRUE(box_.Exists("c/new")) << "the refused replacement stays where it was";
   fs::permissions(box_.Host("c/ro"), fs::perms::owner_write, fs::perm_options::add);
-  EXPECT_TRUE(ReplaceFile("C:\\new", "C:\\ro"));
+  EXPECT_TRUE(swap->Replace("C:\\ro")) << "the refused replacement is still there to try";
   EXPECT_EQ(box_.Read("c/ro"), "k=new\r\n");
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/swap_file.h"
 #include "tests/support/sandbox.h"
 
 namespace platform {
@@ -77,6 +78,14 @@ TEST_F(LastOutcomeTest, AKeeperRestoresTheRecordOverItsScope) {
   EXPECT_EQ(GetLastOutcome().path, "C:\\Bank");
 }
 
+// Puts a new swap file in the place of target.
+bool ReplaceWithSwap(std::string_view target) {
+  std::unique_ptr<Swap> swap;
+  bool made = Swap::Create(2, "C:\\Temp\\DSP.x.1.TMP", &swap) == CreateResult::kCreated;
+  made = Close(2) && made;
+  return made && swap->Replace(target);
+}
+
 // Each write that the system refuses records why, for the path that it was given.
 TEST_F(LastOutcomeTest, WritePathsRecordWhyTheyFailed) {
   namespace fs = std::filesystem;
@@ -91,19 +100,23 @@ TEST_F(LastOutcomeTest, WritePathsRecordWhyTheyFailed) {
   } cases[] = {
       {"append to a read-only file", [] { return Open(1, "C:\\ro", OpenMode::kAppend); },
        OutcomeKind::kReadOnly, "C:\\ro"},
-      {"replace a read-only file", [] { return ReplaceFile("C:\\new", "C:\\ro"); },
-       OutcomeKind::kReadOnly, "C:\\ro"},
+      {"replace a read-only file", [] { return ReplaceWithSwap("C:\\ro"); }, OutcomeKind::kReadOnly,
+       "C:\\ro"},
       {"delete a read-only file", [] { return DeleteFile("C:\\ro"); }, OutcomeKind::kReadOnly,
        "C:\\ro"},
-      {"append like a model", [] { return OpenAppendLike(1, "C:\\ro", "C:\\new"); },
-       OutcomeKind::kReadOnly, "C:\\ro"},
       {"write in a missing folder", [] { return Open(1, "C:\\NoDir\\f", OpenMode::kWrite); },
        OutcomeKind::kNotReached, "C:\\NoDir\\f"},
       {"create in a missing folder",
        [] { return CreateNew(1, "C:\\NoDir\\f") == CreateResult::kCreated; },
        OutcomeKind::kNotReached, "C:\\NoDir\\f"},
-      {"rename into a missing folder", [] { return RenameFile("C:\\new", "C:\\NoDir\\f"); },
+      {"replace into a missing folder", [] { return ReplaceWithSwap("C:\\NoDir\\f"); },
        OutcomeKind::kNotReached, "C:\\NoDir\\f"},
+      {"swap in a missing folder",
+       [] {
+         std::unique_ptr<Swap> swap;
+         return Swap::Create(1, "C:\\NoDir\\DSP.f.1.TMP", &swap) == CreateResult::kCreated;
+       },
+       OutcomeKind::kNotReached, "C:\\NoDir\\DSP.f.1.TMP"},
       {"append on a drive not mapped", [] { return Open(1, "Q:\\f", OpenMode::kAppend); },
        OutcomeKind::kNotReached, "Q:\\f"},
   };

@@ -11,6 +11,7 @@
 
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/swap_file.h"
 #include "tests/support/faulty_backend.h"
 #include "tests/support/sandbox.h"
 
@@ -241,54 +242,47 @@ TEST_F(PathMapTest, TheUsersOwnTempLiesOnTheDefaultDriveCAndKeepsAnExistingFolde
 }
 #endif
 
-// Rule 6: a rename across file systems copies beside the target, then renames.
-TEST_F(PathMapTest, RenameAcrossFileSystemsCopiesThenRenames) {
-  class CrossDevice : public BackendWrapper {
-   public:
-    using BackendWrapper::BackendWrapper;
-    Outcome Rename(const std::string& from, const std::string& to) override {
-      if (!moved_once_) {
-        moved_once_ = true;
-        return Outcome::kCrossDevice;
-      }
-      return BackendWrapper::Rename(from, to);
-    }
-    bool moved_once_ = false;
-  } cross(&box_.backend());
-  InstallBackend(&cross);
-  box_.Write("c/a/from.txt", "one\r\ntwo\r\n");
-  EXPECT_TRUE(RenameFile("C:\\a\\from.txt", "C:\\b\\..\\a\\to.txt"));
-  InstallBackend(&box_.backend());
-  EXPECT_FALSE(box_.Exists("c/a/from.txt"));
+// A swap file holding content, to be put in some file's place.
+std::unique_ptr<Swap> SwapOf(std::string_view content) {
+  std::unique_ptr<Swap> swap;
+  EXPECT_EQ(Swap::Create(1, "C:\\Temp\\DSP.x.1.TMP", &swap), CreateResult::kCreated);
+  EXPECT_TRUE(WriteBytes(1, content) && Close(1));
+  return swap;
+}
+
+// Rule 6: a replace across file systems copies beside the target, then renames there.
+TEST_F(PathMapTest, AReplaceAcrossFileSystemsGoesThroughACopyBesideTheTarget) {
+  box_.Write("c/a/to.txt", "old\r\n");
+  sandbox::FaultyBackend faults(&box_.backend());
+  faults.replace_failure = Outcome::kCrossDevice;
+  faults.Fail(sandbox::Call::kReplace, 1);
+  std::unique_ptr<Swap> swap = SwapOf("one\r\ntwo\r\n");
+  ASSERT_NE(swap, nullptr);
+  EXPECT_TRUE(swap->Replace("C:\\b\\..\\a\\to.txt"));
+  EXPECT_EQ(faults.Count(sandbox::Call::kReplace), 2) << "the swap file's, then the copy's";
+  swap.reset();
   EXPECT_EQ(box_.Read("c/a/to.txt"), "one\r\ntwo\r\n");
   EXPECT_EQ(box_.List("c/a"), (std::vector<std::string>{"to.txt"}));
+  EXPECT_EQ(box_.List("c/Temp"), (std::vector<std::string>{}));
 }
 
-TEST_F(PathMapTest, FailedCrossDeviceCopyLeavesSourceAndNoLitter) {
-  class CrossDevice : public BackendWrapper {
-   public:
-    using BackendWrapper::BackendWrapper;
-    Outcome Replace(const std::string&, const std::string&) override {
-      return Outcome::kCrossDevice;
-    }
-  } cross(&box_.backend());
-  sandbox::FaultyBackend faults(&cross);
-  faults.Fail(sandbox::Call::kAppend, 1);
-  box_.Write("c/a/from.txt", "content\r\n");
+TEST_F(PathMapTest, AFailedCopyAcrossFileSystemsLeavesTheTargetAndNoLitter) {
   box_.Write("c/a/to.txt", "old\r\n");
-  EXPECT_FALSE(ReplaceFile("C:\\a\\from.txt", "C:\\a\\to.txt"));
-  EXPECT_EQ(box_.Read("c/a/from.txt"), "content\r\n");
+  sandbox::FaultyBackend faults(&box_.backend());
+  faults.replace_failure = Outcome::kCrossDevice;
+  faults.Fail(sandbox::Call::kReplace, 1);
+  std::unique_ptr<Swap> swap = SwapOf("content\r\n");
+  faults.Fail(sandbox::Call::kAppend, 1);  // the copy's first write
+  EXPECT_FALSE(swap->Replace("C:\\a\\to.txt"));
+  swap.reset();
   EXPECT_EQ(box_.Read("c/a/to.txt"), "old\r\n");
-  EXPECT_EQ(box_.List("c/a"), (std::vector<std::string>{"from.txt", "to.txt"}));
+  EXPECT_EQ(box_.List("c/a"), (std::vector<std::string>{"to.txt"}));
+  EXPECT_EQ(box_.List("c/Temp"), (std::vector<std::string>{}));
 }
 
-TEST_F(PathMapTest, RenameRefusesATakenNameEvenInAnotherCase) {
-  box_.Write("c/a/one", "1");
+TEST_F(PathMapTest, AReplaceFindsItsTargetInAnotherCase) {
   box_.Write("c/a/Two", "2");
-  EXPECT_FALSE(RenameFile("C:\\a\\one", "C:\\a\\two"));
-  EXPECT_FALSE(RenameFile("C:\\a\\missing", "C:\\a\\three"));
-  EXPECT_EQ(box_.Read("c/a/Two"), "2");
-  EXPECT_TRUE(ReplaceFile("C:\\a\\one", "C:\\a\\two"));
+  EXPECT_TRUE(SwapOf("1")->Replace("C:\\a\\two"));
   EXPECT_EQ(box_.List("c/a"), (std::vector<std::string>{"Two"}));
   EXPECT_EQ(box_.Read("c/a/Two"), "1");
 }

@@ -71,6 +71,7 @@ TEST_F(StatusTest, RecordedPlaceIsUsedUnchanged) {
 TEST_F(StatusTest, UnwritableLocationDatabankStillGivesTheDefaultForThisRun) {
   sandbox::FaultyBackend faults(&sandbox_.backend());
   faults.Fail(sandbox::Call::kOpenWrite, 1, true);
+  faults.Fail(sandbox::Call::kOpenLock, 1, true);
   InitStatus();
   EXPECT_EQ(StatusDatabank, "C:\\Temp\\STATUS");
   EXPECT_FALSE(sandbox_.Exists("c/FileLoc"));

@@ -42,6 +42,33 @@ class FaultyWritable : public platform::WritableFile {
   std::unique_ptr<platform::WritableFile> file_;
 };
 
+class FaultySwap : public platform::SwapFileWrapper {
+ public:
+  FaultySwap(FaultyBackend* owner, std::unique_ptr<platform::SwapFile> file)
+      : SwapFileWrapper(std::move(file)), owner_(owner) {}
+  std::unique_ptr<platform::WritableFile> Writer() override {
+    std::unique_ptr<platform::WritableFile> writer = SwapFileWrapper::Writer();
+    if (!writer) return nullptr;
+    return std::make_unique<FaultyWritable>(owner_, std::move(writer));
+  }
+  std::unique_ptr<platform::ReadableFile> Reader() override {
+    std::unique_ptr<platform::ReadableFile> reader = SwapFileWrapper::Reader();
+    if (!reader) return nullptr;
+    return std::make_unique<FaultyReadable>(owner_, std::move(reader));
+  }
+  platform::Outcome MoveOver(const std::string& to) override {
+    if (owner_->Strike(Call::kReplace)) return owner_->replace_failure;
+    return SwapFileWrapper::MoveOver(to);
+  }
+  platform::Outcome Remove() override {
+    if (owner_->Strike(Call::kRemove)) return platform::Outcome::kFailed;
+    return SwapFileWrapper::Remove();
+  }
+
+ private:
+  FaultyBackend* owner_;
+};
+
 // Counts an open for writing, fails it when its turn has come, and wraps what open opened.
 template <typename Open>
 platform::Outcome OpenWritable(FaultyBackend* owner, std::unique_ptr<platform::WritableFile>* file,
@@ -60,7 +87,7 @@ platform::Outcome OpenWritable(FaultyBackend* owner, std::unique_ptr<platform::W
 const char* CallName(Call call) {
   static const char* const kNames[kCallKinds] = {"OpenRead", "OpenWrite", "Read",          "Append",
                                                  "Close",    "Stat",      "ListDirectory", "Remove",
-                                                 "Rename",   "Replace",   "Spawn"};
+                                                 "Replace",  "Spawn",     "OpenLock"};
   return kNames[static_cast<int>(call)];
 }
 
@@ -101,11 +128,20 @@ platform::Outcome FaultyBackend::OpenWrite(const std::string& path, platform::Wr
   });
 }
 
-platform::Outcome FaultyBackend::OpenAppendLike(const std::string& path, const std::string& model,
-                                                std::unique_ptr<platform::WritableFile>* file) {
-  return OpenWritable(this, file, [&](std::unique_ptr<platform::WritableFile>* inner) {
-    return target()->OpenAppendLike(path, model, inner);
-  });
+platform::Outcome FaultyBackend::CreateSwap(const std::string& path,
+                                            std::unique_ptr<platform::SwapFile>* swap) {
+  if (Strike(Call::kOpenWrite)) return platform::Outcome::kFailed;
+  std::unique_ptr<platform::SwapFile> inner;
+  platform::Outcome created = target()->CreateSwap(path, &inner);
+  if (created == platform::Outcome::kOk)
+    *swap = std::make_unique<FaultySwap>(this, std::move(inner));
+  return created;
+}
+
+platform::Outcome FaultyBackend::OpenLock(const std::string& path, bool create, bool* created,
+                                          std::unique_ptr<platform::FileLock>* lock) {
+  if (Strike(Call::kOpenLock)) return platform::Outcome::kFailed;
+  return target()->OpenLock(path, create, created, lock);
 }
 
 std::optional<platform::FileInfo> FaultyBackend::Stat(const std::string& path) {
@@ -121,16 +157,6 @@ std::optional<std::vector<std::string>> FaultyBackend::ListDirectory(const std::
 platform::Outcome FaultyBackend::Remove(const std::string& path) {
   if (Strike(Call::kRemove)) return platform::Outcome::kFailed;
   return target()->Remove(path);
-}
-
-platform::Outcome FaultyBackend::Rename(const std::string& from, const std::string& to) {
-  if (Strike(Call::kRename)) return platform::Outcome::kFailed;
-  return target()->Rename(from, to);
-}
-
-platform::Outcome FaultyBackend::Replace(const std::string& from, const std::string& to) {
-  if (Strike(Call::kReplace)) return platform::Outcome::kFailed;
-  return target()->Replace(from, to);
 }
 
 platform::Outcome FaultyBackend::Spawn(const std::string& path, int window_style) {

@@ -22,9 +22,9 @@ enum class Call {
   kStat,
   kListDirectory,
   kRemove,
-  kRename,
-  kReplace,
+  kReplace,  // a swap file's move over its target
   kSpawn,
+  kOpenLock,  // opening a file for its lock, as a guard does
 };
 inline constexpr int kCallKinds = 11;
 
@@ -46,18 +46,23 @@ class FaultyBackend : public platform::BackendWrapper {
   // Counts the call and tells whether it is to fail.
   bool Strike(Call call);
 
+  // What a failing kReplace gives back: kFailed unless the test says otherwise (kCrossDevice
+  // for a target on another file system).
+  platform::Outcome replace_failure = platform::Outcome::kFailed;
+
   platform::Outcome OpenRead(const std::string& path,
                              std::unique_ptr<platform::ReadableFile>* file) override;
   platform::Outcome OpenWrite(const std::string& path, platform::WriteMode mode,
                               std::unique_ptr<platform::WritableFile>* file) override;
-  // Counted and failed as an OpenWrite.
-  platform::Outcome OpenAppendLike(const std::string& path, const std::string& model,
-                                   std::unique_ptr<platform::WritableFile>* file) override;
   std::optional<platform::FileInfo> Stat(const std::string& path) override;
   std::optional<std::vector<std::string>> ListDirectory(const std::string& path) override;
   platform::Outcome Remove(const std::string& path) override;
-  platform::Outcome Rename(const std::string& from, const std::string& to) override;
-  platform::Outcome Replace(const std::string& from, const std::string& to) override;
+  // Counted and failed as an OpenWrite; what the swap file does then is counted as the
+  // writes, reads, moves (kReplace) and removals of its kind.
+  platform::Outcome CreateSwap(const std::string& path,
+                               std::unique_ptr<platform::SwapFile>* swap) override;
+  platform::Outcome OpenLock(const std::string& path, bool create, bool* created,
+                             std::unique_ptr<platform::FileLock>* lock) override;
   platform::Outcome Spawn(const std::string& path, int window_style) override;
 
  private:

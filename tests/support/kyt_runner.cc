@@ -36,15 +36,6 @@ Launch Prepare(Sandbox& box) {
   return launch;
 }
 
-// Takes the account in a child: the further groups first, then the group, then the user,
-// after which nothing can be taken back. False when any step is refused.
-bool Become(const Account& account) {
-  std::vector<gid_t> groups(account.groups.begin(), account.groups.end());
-  return ::setgroups(groups.size(), groups.data()) == 0 &&
-         ::setresgid(account.group, account.group, account.group) == 0 &&
-         ::setresuid(account.user, account.user, account.user) == 0;
-}
-
 // Runs one kyt command with its standard streams on the three files, as the account when
 // one is given, and within an address space of limit bytes when one is given; its exit
 // status, or 128 + the signal's number.
@@ -105,6 +96,13 @@ KytRun RunOnce(Sandbox& box, const std::vector<std::string>& args,
 }
 
 }  // namespace
+
+bool Become(const Account& account) {
+  std::vector<gid_t> groups(account.groups.begin(), account.groups.end());
+  return ::setgroups(groups.size(), groups.data()) == 0 &&
+         ::setresgid(account.group, account.group, account.group) == 0 &&
+         ::setresuid(account.user, account.user, account.user) == 0;
+}
 
 KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
               const std::optional<std::string>& input) {

@@ -49,6 +49,10 @@ KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
               const std::optional<std::string>& input = std::nullopt);
 
 #ifndef _WIN32
+// Takes the account in a child process: the further groups first, then the group, then the
+// user, after which nothing can be taken back. False when any step is refused.
+bool Become(const Account& account);
+
 // RunKyt as the account.
 KytRun RunKytAs(Sandbox& box, const Account& account, const std::vector<std::string>& args);
 

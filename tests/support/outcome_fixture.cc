@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/file_guard.h"
-
 namespace sandbox {
 
 void OutcomeTest::TearDown() {
@@ -18,14 +16,17 @@ void OutcomeTest::Check(const Change& c, platform::OutcomeKind kind, const char*
   EXPECT_EQ(platform::GetLastOutcome().path, path) << c.name;
 }
 
-std::unique_ptr<platform::FileLock> OutcomeTest::HoldLock(const char* path, const char* file) {
+std::unique_ptr<platform::FileLock> OutcomeTest::HoldLock(const char* file) {
   sandbox_.SetEnv("KYT_LOCK_WAIT_MS", "50");
-  // A second lock of the system on the same lock file excludes this process's guard as
+  // A lock of the system on another open of the same file excludes this process's guard as
   // another process's would.
   std::unique_ptr<platform::FileLock> held;
-  EXPECT_EQ(platform::CurrentBackend().Lock(sandbox_.Host("c/Temp/" + platform::LockFileName(path)),
-                                            sandbox_.Host(file), 0, &held),
+  bool created = false;
+  EXPECT_EQ(platform::CurrentBackend().OpenLock(sandbox_.Host(file), false, &created, &held),
             platform::Outcome::kOk);
+  if (held) {
+    EXPECT_EQ(held->Acquire(0), platform::Outcome::kOk);
+  }
   return held;
 }
 

@@ -26,10 +26,9 @@ class OutcomeTest : public LibraryTest {
   // Runs c on path (a Windows path) with the record cleared, and expects kind for path.
   void Check(const Change& c, platform::OutcomeKind kind, const char* path);
 
-  // Takes the lock of the file at path, whose host file is file in the sandbox, as another
-  // process would, and makes guards give up after 50 ms. The lock lasts as long as the
-  // result.
-  std::unique_ptr<platform::FileLock> HoldLock(const char* path, const char* file);
+  // Takes the lock of the file that is file in the sandbox, as another process would, and
+  // makes guards give up after 50 ms. The lock lasts as long as the result.
+  std::unique_ptr<platform::FileLock> HoldLock(const char* file);
 };
 
 }  // namespace sandbox

@@ -160,6 +160,12 @@ void Sandbox::Remove(std::string_view relative) const {
   fs::remove(FsPath(Host(relative)), ignored);
 }
 
+void Sandbox::MakeReadOnly(std::string_view relative) const {
+  fs::permissions(FsPath(Host(relative)),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
 void Sandbox::MakeDirectory(std::string_view relative) const {
   fs::create_directories(FsPath(Host(relative)));
 }
@@ -171,12 +177,6 @@ std::vector<std::string> Sandbox::List(std::string_view relative) const {
     names.push_back(HostOf(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<std::string> Sandbox::ListWithoutLocks(std::string_view relative) const {
-  std::vector<std::string> names = List(relative);
-  std::erase_if(names, [](const std::string& name) { return name.starts_with("LCK."); });
   return names;
 }
 

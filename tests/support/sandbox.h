@@ -67,14 +67,14 @@ class Sandbox {
   // returns as soon as they are there, or nullopt after 30 seconds, which a loaded machine
   // (the sanitizers, Wine, the other tests) may need to start a process.
   std::optional<std::string> AwaitContent(std::string_view relative) const;
+  // Takes every write bit from a file below the root (on Windows: sets its read-only
+  // attribute). The sandbox gives them back when it goes.
+  void MakeReadOnly(std::string_view relative) const;
   // Removes a file below the root, when there is one.
   void Remove(std::string_view relative) const;
   void MakeDirectory(std::string_view relative) const;
   // The names in a directory below the root, sorted.
   std::vector<std::string> List(std::string_view relative) const;
-  // The same without the lock files of the guard among processes ("LCK.*"), which stay in
-  // the system directory for good.
-  std::vector<std::string> ListWithoutLocks(std::string_view relative) const;
 
  private:
   std::string root_;
