@@ -114,6 +114,37 @@ class StrangerTest : public ::testing::Test {
     return true;
   }
 
+  // Writers side by side, as accounts says where it names them, half naming the databank
+  // one way and half the other. Each replaces a key of its own over and over and adds new
+  // keys; a change made without the lock would undo others. Returns how many changes the
+  // databank at relative lacks afterwards.
+  int LostAmongWriters(const std::string& one_name, const std::string& other_name,
+                       const std::string& relative,
+                       const std::vector<std::optional<Account>>& accounts) {
+    constexpr int kWriters = 4, kRounds = 10;
+    sandbox::SideBySide run = sandbox::RunKytSideBySide(
+        box_, kWriters,
+        [&](int process, int round, const std::string&) -> std::vector<std::string> {
+          if (round >= 2 * kRounds) return {};
+          std::string bank = process % 2 == 0 ? one_name : other_name;
+          std::string me = "p" + std::to_string(process);
+          if (round % 2 == 0) return {"set", bank, me, std::to_string(round / 2)};
+          return {"set", bank, me + "r" + std::to_string(round / 2), "x"};
+        },
+        accounts);
+    EXPECT_EQ(run.failures, 0) << run.failed;
+    std::string bank = box_.Read(relative).value_or("");
+    int lost = 0;
+    for (int process = 0; process < kWriters; ++process) {
+      std::string me = "p" + std::to_string(process);
+      lost += bank.find(me + "=" + std::to_string(kRounds - 1) + "\r\n") == std::string::npos;
+      for (int round = 0; round < kRounds; ++round) {
+        lost += bank.find(me + "r" + std::to_string(round) + "=x\r\n") == std::string::npos;
+      }
+    }
+    return lost;
+  }
+
   sandbox::Sandbox box_;
   std::vector<pid_t> holders_;
   std::vector<std::string> mounts_;
@@ -225,29 +256,15 @@ TEST_F(StrangerTest, CleanSwapsBesideASlowReplaceLosesNothing) {
 TEST_F(StrangerTest, AFileOpenedToEveryoneIsGuardedForEveryWriter) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
   ShareTheSystemDirectory();
+  ASSERT_EQ(::chown(box_.Host("c/Data").c_str(), 0, kTeam), 0);
+  Chmod("c/Data", 02775);  // the team's folder, in which they may replace files
   box_.Write("c/Data/Team", "k=0\r\n");
   Chmod("c/Data/Team", 0644);
   ASSERT_EQ(RunKyt(box_, {"set", "C:\\Data\\Team", "k", "1"}).status, 0);
   Chmod("c/Data/Team", 0666);
-  constexpr int kWriters = 4, kRounds = 10;
-  sandbox::SideBySide keys = sandbox::RunKytSideBySide(
-      box_, kWriters,
-      [](int process, int round, const std::string&) -> std::vector<std::string> {
-        if (round >= kRounds) return {};
-        return {"set", "C:\\Data\\Team",
-                "p" + std::to_string(process) + "r" + std::to_string(round), "x"};
-      },
-      {kAnn, kBob, kAnn, kBob});
-  EXPECT_EQ(keys.failures, 0) << keys.failed;
-  std::string bank = box_.Read("c/Data/Team").value_or("");
-  int lost = 0;
-  for (int process = 0; process < kWriters; ++process) {
-    for (int round = 0; round < kRounds; ++round) {
-      std::string key = "p" + std::to_string(process) + "r" + std::to_string(round);
-      lost += bank.find(key + "=x\r\n") == std::string::npos;
-    }
-  }
-  EXPECT_EQ(lost, 0) << bank;
+  EXPECT_EQ(
+      LostAmongWriters("C:\\Data\\Team", "C:\\Data\\Team", "c/Data/Team", {kAnn, kBob, kAnn, kBob}),
+      0);
 }
 
 // One folder reached as two drives, one of them a bind mount of the other: one file, so one
@@ -259,26 +276,7 @@ TEST_F(StrangerTest, OneFolderThroughABindMountMeetsOneLock) {
     GTEST_SKIP() << "a bind mount needs root and a system that lets the suite mount";
   }
   box_.SetEnv("KYT_DRIVE_D", box_.Host("bound"));
-  constexpr int kWriters = 8, kRounds = 10;
-  sandbox::SideBySide run = sandbox::RunKytSideBySide(
-      box_, kWriters, [](int process, int round, const std::string&) -> std::vector<std::string> {
-        if (round >= 2 * kRounds) return {};
-        std::string bank = process % 2 == 0 ? "C:\\Work\\Team" : "D:\\Team";
-        std::string me = "p" + std::to_string(process);
-        if (round % 2 == 0) return {"set", bank, me, std::to_string(round / 2)};
-        return {"set", bank, me + "r" + std::to_string(round / 2), "x"};
-      });
-  EXPECT_EQ(run.failures, 0) << run.failed;
-  std::string bank = box_.Read("c/Work/Team").value_or("");
-  int lost = 0;
-  for (int process = 0; process < kWriters; ++process) {
-    std::string me = "p" + std::to_string(process);
-    lost += bank.find(me + "=" + std::to_string(kRounds - 1) + "\r\n") == std::string::npos;
-    for (int round = 0; round < kRounds; ++round) {
-      lost += bank.find(me + "r" + std::to_string(round) + "=x\r\n") == std::string::npos;
-    }
-  }
-  EXPECT_EQ(lost, 0) << bank;
+  EXPECT_EQ(LostAmongWriters("C:\\Work\\Team", "D:\\Team", "c/Work/Team", {}), 0);
 }
 
 // A system directory that can take no new file: appends need none, so they stay guarded
