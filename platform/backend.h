@@ -22,6 +22,7 @@ enum class Outcome {
   kExists,       // the target name is taken
   kCrossDevice,  // a rename between two file systems
   kReadOnly,     // the file may not be changed (see Backend::IsReadOnly)
+  kNotDurable,   // done, but the system could not make it durable (its folder's fsync failed)
   kFailed,       // anything else
 };
 
@@ -139,7 +140,8 @@ class SwapFile : public FileLock {
   // this process may set them, its access list and extended attributes; a new file's bits
   // where none is there), makes its content durable, checks that its name still holds it,
   // and moves it over to in one atomic step, by names relative to the folders' descriptors;
-  // then makes the move durable. to names the file itself: a link there would be replaced.
+  // then makes the move durable, or returns kNotDurable when that fails once the move is
+  // done. to names the file itself: a link there would be replaced.
   // Changes nothing and returns kReadOnly when to IsReadOnly, kCrossDevice when to lies on
   // another file system, kFailed when its own name no longer holds it or a step fails. Once
   // moved, the lock that this object holds is the lock of the file at to.

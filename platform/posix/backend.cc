@@ -87,7 +87,10 @@ class PosixBackend : public Backend {
     int fd = -1;
     if (mode == WriteMode::kExclusive) {
       fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0) return posix::OutcomeOf(errno);
+      if (fd < 0) {
+        posix::NoteError(errno);
+        return posix::OutcomeOf(errno);
+      }
     } else {
       Outcome opened = posix::OpenToChange(path, mode == WriteMode::kAppend, true, 0666, &fd);
       if (opened != Outcome::kOk) return opened;
@@ -96,7 +99,7 @@ class PosixBackend : public Backend {
         return Outcome::kFailed;
       }
     }
-    *file = std::make_unique<posix::PosixWritableFile>(fd);
+    *file = std::make_unique<posix::PosixWritableFile>(fd, mode == WriteMode::kAppend);
     return Outcome::kOk;
   }
 

@@ -88,7 +88,7 @@ class PosixSwapFile : public SwapFile {
   std::unique_ptr<WritableFile> Writer() override {
     int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return nullptr;
-    return std::make_unique<PosixWritableFile>(fd);
+    return std::make_unique<PosixWritableFile>(fd, false);
   }
 
   // The copy shares the writer's offset: it is read from the start once writing is done,
@@ -106,7 +106,11 @@ class PosixSwapFile : public SwapFile {
     bool exists = StatSteady(to, &target) == 0 && S_ISREG(target.st_mode);
     if (exists && ReadOnly(target, to)) return Outcome::kReadOnly;
     bool shaped = exists ? TakeShape(fd_, target, to) : ::fchmod(fd_, NewFileMode()) == 0;
-    if (!shaped || ::fsync(fd_) != 0) return Outcome::kFailed;
+    if (!shaped) return Outcome::kFailed;
+    if (::fsync(fd_) != 0) {
+      NoteError(errno);
+      return Outcome::kFailed;
+    }
     Place destination = PlaceOf(to);
     if (destination.folder < 0) return OutcomeOf(errno);
     // Checked last, just before the move: nobody may have put another file at our name.
@@ -115,13 +119,16 @@ class PosixSwapFile : public SwapFile {
                    destination.name.c_str()) != 0) {
       int error = errno;
       ::close(destination.folder);
-      return StillNamed(fd_, place_.folder, place_.name) ? OutcomeOf(error) : Outcome::kFailed;
+      if (!StillNamed(fd_, place_.folder, place_.name)) return Outcome::kFailed;
+      NoteError(error);
+      return OutcomeOf(error);
     }
     // The move itself is durable only once its folder is.
-    ::fsync(destination.folder);
+    bool durable = ::fsync(destination.folder) == 0;
+    if (!durable) NoteError(errno);
     ::close(place_.folder);
     place_ = destination;
-    return Outcome::kOk;
+    return durable ? Outcome::kOk : Outcome::kNotDurable;
   }
 
   Outcome Remove() override {
@@ -175,6 +182,7 @@ Outcome OpenToChange(const std::string& path, bool append, bool create, mode_t m
   if (created != nullptr) *created = made;
   if (*fd < 0) {
     int error = errno;
+    NoteError(error);
     struct stat info;
     bool file_there = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     return (error == EACCES || error == EROFS) && file_there ? Outcome::kReadOnly
@@ -211,6 +219,7 @@ Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) {
   struct stat info;
   if (fd < 0 || ::fstat(fd, &info) != 0) {
     int error = errno;
+    NoteError(error);
     if (fd >= 0) ::close(fd);
     ::close(place.folder);
     return OutcomeOf(error);
