@@ -291,8 +291,9 @@ Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) {
   if (handle == INVALID_HANDLE_VALUE) return LastOutcome();
   std::optional<FileId> id = IdOf(handle);
   // Nobody else can hold the lock of a file this new but a clean-swaps that found it at once;
-  // that one removes it, and the caller takes another name.
-  if (!id || !LockNow(handle)) {
+  // that one removes it, and the caller takes another name, also when it has marked it for
+  // removal already and let go.
+  if (!id || !LockNow(handle) || IdAt(path) != id) {
     ::CloseHandle(handle);
     return Outcome::kExists;
   }
