@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -186,10 +187,10 @@ class Backend {
   // Removes the file at path, never followed through a link, only when it is a plain file
   // with no other name, its lock could be taken at once, and path still holds the file
   // locked, all while holding that lock: a swap file or old lock file that no process of
-  // ours uses. kOk when removed; kExists when another process holds its lock; kNotFound
-  // when nothing is there; kFailed otherwise (also on a host where an open file cannot lose
-  // its name).
-  virtual Outcome RemoveUnused(const std::string& path) = 0;
+  // ours uses. settle, when given, runs first while the lock is held, and the file goes only
+  // when it returns true. kOk when removed; kExists when another process holds its lock;
+  // kNotFound when nothing is there; kFailed otherwise, and when settle kept the file.
+  virtual Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle) = 0;
   // The last byte of the plain file at path; nullopt when it is empty or absent, or cannot
   // be read.
   virtual std::optional<char> LastByte(const std::string& path) = 0;
@@ -258,7 +259,9 @@ class BackendWrapper : public Backend {
   Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) override {
     return target_->CreateSwap(path, swap);
   }
-  Outcome RemoveUnused(const std::string& path) override { return target_->RemoveUnused(path); }
+  Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle) override {
+    return target_->RemoveUnused(path, settle);
+  }
   std::optional<char> LastByte(const std::string& path) override { return target_->LastByte(path); }
   std::optional<std::string> GetEnv(const std::string& name) override {
     return target_->GetEnv(name);

@@ -104,9 +104,9 @@ bool Swap::Replace(std::string_view target) {
   return true;
 }
 
-bool RemoveUnusedSwap(std::string_view path) {
+bool RemoveUnusedSwap(std::string_view path, const std::function<bool()>& settle) {
   std::optional<std::string> host = HostPath(path);
-  return host && CurrentBackend().RemoveUnused(*host) == Outcome::kOk;
+  return host && CurrentBackend().RemoveUnused(*host, settle) == Outcome::kOk;
 }
 
 }  // namespace platform

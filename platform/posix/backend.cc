@@ -170,7 +170,9 @@ class PosixBackend : public Backend {
     return posix::CreateSwap(path, swap);
   }
 
-  Outcome RemoveUnused(const std::string& path) override { return posix::RemoveUnused(path); }
+  Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle) override {
+    return posix::RemoveUnused(path, settle);
+  }
 
   std::optional<char> LastByte(const std::string& path) override {
     int fd = posix::OpenSteady(path, O_RDONLY | O_CLOEXEC);

@@ -237,7 +237,7 @@ Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) {
   return Outcome::kOk;
 }
 
-Outcome RemoveUnused(const std::string& path) {
+Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle) {
   Place place = PlaceOf(path);
   if (place.folder < 0) return OutcomeOf(errno);
   Outcome removed = Outcome::kFailed;
@@ -249,7 +249,7 @@ Outcome RemoveUnused(const std::string& path) {
     Outcome locked = LockOutcome(LockWithin(fd, 0));
     if (locked != Outcome::kOk) {
       removed = locked;
-    } else if (StillNamed(fd, place.folder, place.name) &&
+    } else if ((!settle || settle()) && StillNamed(fd, place.folder, place.name) &&
                ::unlinkat(place.folder, place.name.c_str(), 0) == 0) {
       removed = Outcome::kOk;
     }

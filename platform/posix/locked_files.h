@@ -6,6 +6,7 @@
 #ifndef PLATFORM_POSIX_LOCKED_FILES_H_
 #define PLATFORM_POSIX_LOCKED_FILES_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,7 @@ namespace platform::posix {
 Outcome OpenLock(const std::string& path, bool create, bool* created,
                  std::unique_ptr<FileLock>* lock);
 Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap);
-Outcome RemoveUnused(const std::string& path);
+Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle);
 
 // Opens the existing file at path for a change (appending or not), creating it with mode
 // (less the creation mask) when absent and create is true; *created tells whether this call

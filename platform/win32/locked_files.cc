@@ -301,7 +301,7 @@ Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) {
   return Outcome::kOk;
 }
 
-Outcome RemoveUnused(const std::string& path) {
+Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle) {
   HANDLE handle =
       ::CreateFileW(WideFromBytes(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll,
                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -311,7 +311,7 @@ Outcome RemoveUnused(const std::string& path) {
   if (IsPlainFile(handle, &info) && info.nNumberOfLinks == 1) {
     if (!LockNow(handle)) {
       removed = ::GetLastError() == ERROR_LOCK_VIOLATION ? Outcome::kExists : Outcome::kFailed;
-    } else if (DeleteByHandle(handle)) {
+    } else if ((!settle || settle()) && DeleteByHandle(handle)) {
       removed = Outcome::kOk;
     }
   }
