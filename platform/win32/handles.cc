@@ -29,12 +29,13 @@ Outcome OutcomeOf(DWORD error) {
 Outcome LastOutcome() { return OutcomeOf(::GetLastError()); }
 
 void NoteError(DWORD error) {
+  constexpr DWORD kDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, which MinGW lacks
   switch (error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       NoteCause(Cause::kDiskFull);
       break;
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case kDiskQuotaExceeded:
       NoteCause(Cause::kQuota);
       break;
     case ERROR_FILE_TOO_LARGE:
