@@ -9,6 +9,7 @@
 #include "cli/probe.h"
 #include "data/databank.h"
 #include "file/entry_recovery.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/swap_file.h"
 #include "platform/text.h"
@@ -115,13 +116,17 @@ void SweepSystemDirectory(const Sweep& sweep) {
                " entry file of that name is known; name its folder after MINUTES");
       continue;
     }
-    bool put_back = true;
-    if (platform::RemoveUnusedSwap(
-            path, [&] { return put_back = File::PutBackEntries(path, entry_files.front()); })) {
-      PrintLine(path);
-    } else if (!put_back) {
-      Complain("kept " + path + ": its entries could not be put back into " + entry_files.front());
-    }
+    std::string kept;
+    bool gone = platform::RemoveUnusedSwap(path, [&](auto content, auto owner) {
+      if (!platform::OursOrRoots(owner)) {
+        kept = "it belongs to another user, whose entries are not put back here";
+      } else if (!File::PutBackEntries(std::move(content), entry_files.front())) {
+        kept = "its entries could not be put back into " + entry_files.front();
+      }
+      return kept.empty();
+    });
+    if (gone) PrintLine(path);
+    if (!kept.empty()) Complain("kept " + path + ": " + kept);
   }
 }
 
@@ -139,8 +144,11 @@ void SweepCopies(const Sweep& sweep) {
       std::string copy = folder + "\\" + name;
       std::string original = folder + "\\" + name.substr(0, mark);
       if (!OldEnough(sweep, copy)) continue;
-      bool gone = platform::RemoveUnusedSwap(copy, [&] {
-        return platform::FileExists(original) || platform::CopyToNewFile(copy, original);
+      // Only what this user or root wrote goes back where the family reads.
+      bool gone = platform::RemoveUnusedSwap(copy, [&](auto content, auto owner) {
+        return platform::FileExists(original) ||
+               (platform::OursOrRoots(owner) &&
+                platform::CopyToNewFile(std::move(content), original));
       });
       if (gone) PrintLine(copy);
     }

@@ -131,6 +131,16 @@ std::optional<std::uint64_t> FindEntry(int number, const EntrySpan& wanted) {
   return found;
 }
 
+// Where the file open under number ends.
+std::uint64_t EndOf(int number) {
+  std::uint64_t end = 0;
+  ForEachEntry(number, 0, 0, [&](const EntrySpan& span) {
+    end = span.end;
+    return true;
+  });
+  return end;
+}
+
 // How many bytes from offset a in the file under one equal those from offset b under other.
 std::uint64_t EqualBytes(int one, std::uint64_t a, int other, std::uint64_t b) {
   std::uint64_t equal = 0;
@@ -175,19 +185,18 @@ bool AppendRest(int number, std::uint64_t offset, const std::string& path) {
 
 }  // namespace
 
-bool PutBackEntries(std::string_view swap, std::string_view entry) {
+bool PutBackEntries(std::unique_ptr<platform::ReadableFile> swap, std::string_view entry) {
   std::string path = EntryFilePath(entry);
   platform::FileGuard guard = GuardEntryFile(path, platform::IfAbsent::kCreate);
   if (guard.refused()) return false;
   int from = platform::FreeFile();
-  if (!platform::Open(from, swap, platform::OpenMode::kRead)) return false;
-  std::optional<std::int64_t> length = platform::FileLength(swap);
+  if (!platform::OpenReader(from, std::move(swap))) return false;
   std::optional<EntrySpan> first = NthEntry(from, 1);
   std::optional<EntrySpan> second = NthEntry(from, 2);
-  bool settled = length.has_value();
+  std::uint64_t end = EndOf(from);
+  bool settled = platform::SeekRead(from, 0);  // every read so far went through
   int queue = platform::FreeFile();
   if (settled && second && platform::Open(queue, path, platform::OpenMode::kRead)) {
-    auto end = static_cast<std::uint64_t>(*length);
     std::uint64_t restart = second->begin;
     // A copy that a removal of ours made stands in the queue as it is, from its first entry
     // on; the last may be cut short.

@@ -7,19 +7,22 @@
 #ifndef FILE_ENTRY_RECOVERY_H_
 #define FILE_ENTRY_RECOVERY_H_
 
+#include <memory>
 #include <string_view>
+
+#include "platform/backend.h"
 
 namespace File {
 
-// Puts back into the entry file at entry (resolved) the entries of the entry swap file at
-// swap, from its second entry on, that the entry file lacks, once, under the entry file's
-// guard. Where the entry file holds the swap file's second entry, the bytes that follow it in
-// both are compared, and what the swap file holds past the point where they part is appended
-// from the start of the entry in which they part; where it does not, all of them are. The
-// swap file's first entry is the one that the removal was taking, which its reader was given
-// already. Returns true when the entry file holds all of them afterwards, so that the swap
-// file may go; false when either file could not be read or the entry file not written.
-bool PutBackEntries(std::string_view swap, std::string_view entry);
+// Puts back into the entry file at entry (resolved) the entries of an entry swap file, whose
+// content swap gives from its first byte, from its second entry on, that the entry file
+// lacks, once, under the entry file's guard. Where the entry file holds the swap file's second
+// entry, the bytes that follow it in both are compared, and what the swap file holds past the point
+// where they part is appended from the start of the entry in which they part; where it does not,
+// all of them are. The swap file's first entry is the one that the removal was taking, which its
+// reader was given already. Returns true when the entry file holds all of them afterwards, so that
+// the swap file may go; false when either file could not be read or the entry file not written.
+bool PutBackEntries(std::unique_ptr<platform::ReadableFile> swap, std::string_view entry);
 
 }  // namespace File
 

@@ -151,6 +151,13 @@ class SwapFile : public FileLock {
   virtual Outcome Remove() = 0;
 };
 
+// What Backend::RemoveUnused hands the caller before the file goes, while it holds the file's
+// lock: the file's content, read from its first byte through the descriptor that was locked
+// (never opened again by name), and who owns that file (nullopt on a host that keeps no
+// owners). It returns whether the file may go.
+using Settle =
+    std::function<bool(std::unique_ptr<ReadableFile> content, std::optional<Ownership> owner)>;
+
 // All paths given to a backend are host paths.
 class Backend {
  public:
@@ -190,7 +197,7 @@ class Backend {
   // ours uses. settle, when given, runs first while the lock is held, and the file goes only
   // when it returns true. kOk when removed; kExists when another process holds its lock;
   // kNotFound when nothing is there; kFailed otherwise, and when settle kept the file.
-  virtual Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle) = 0;
+  virtual Outcome RemoveUnused(const std::string& path, const Settle& settle) = 0;
   // The last byte of the plain file at path; nullopt when it is empty or absent, or cannot
   // be read.
   virtual std::optional<char> LastByte(const std::string& path) = 0;
@@ -259,7 +266,7 @@ class BackendWrapper : public Backend {
   Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) override {
     return target_->CreateSwap(path, swap);
   }
-  Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle) override {
+  Outcome RemoveUnused(const std::string& path, const Settle& settle) override {
     return target_->RemoveUnused(path, settle);
   }
   std::optional<char> LastByte(const std::string& path) override { return target_->LastByte(path); }

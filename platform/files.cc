@@ -355,9 +355,9 @@ bool CopyRest(int from, int to) {
   return written && source != nullptr && !source->failed;
 }
 
-bool CopyToNewFile(std::string_view from, std::string_view to) {
+bool CopyToNewFile(std::unique_ptr<ReadableFile> from, std::string_view to) {
   int source = FreeFile();
-  bool copied = Open(source, from, OpenMode::kRead);
+  bool copied = OpenReader(source, std::move(from));
   int copy = FreeFile();
   bool created = copied && CreateNew(copy, to) == CreateResult::kCreated;
   copied = created && CopyRest(source, copy);

@@ -174,9 +174,9 @@ bool WriteBytes(int number, std::string_view bytes);
 // else WriteBytes.
 bool WriteLinePiece(int number, std::string_view piece, bool ends_line);
 
-// Makes a new file at to that holds the bytes of the file at from, as CreateNew makes it.
-// Fails when to is taken or any step fails; a copy that is not whole does not stay.
-bool CopyToNewFile(std::string_view from, std::string_view to);
+// Makes a new file at to that holds the bytes that from gives, as CreateNew makes it. Fails
+// when to is taken or any step fails; a copy that is not whole does not stay.
+bool CopyToNewFile(std::unique_ptr<ReadableFile> from, std::string_view to);
 
 // Writes the bytes of the file open for reading under from, from where its reading stands to
 // its end, to the file open for writing under to, as they stand. Returns whether all were

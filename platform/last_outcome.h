@@ -38,7 +38,7 @@ enum class Cause {
 
 struct LastOutcome {
   OutcomeKind kind = OutcomeKind::kNone;
-  std::string path;  // the file concerned, as the operation named it
+  std::string path;            // the file concerned, as the operation named it
   Cause cause = Cause::kNone;  // why, where the system said so
 };
 

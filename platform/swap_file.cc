@@ -104,7 +104,7 @@ bool Swap::Replace(std::string_view target) {
   return true;
 }
 
-bool RemoveUnusedSwap(std::string_view path, const std::function<bool()>& settle) {
+bool RemoveUnusedSwap(std::string_view path, const Settle& settle) {
   std::optional<std::string> host = HostPath(path);
   return host && CurrentBackend().RemoveUnused(*host, settle) == Outcome::kOk;
 }

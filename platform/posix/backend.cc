@@ -24,11 +24,6 @@
 namespace platform {
 namespace {
 
-Ownership OwnershipFrom(const struct stat& info) {
-  return Ownership{info.st_uid, info.st_gid, static_cast<std::uint32_t>(info.st_mode & 07777),
-                   S_ISLNK(info.st_mode)};
-}
-
 // Runs one of the reentrant account lookups (getpwuid_r, getgrgid_r) with a buffer that
 // grows until the record fits; false when there is no such record.
 template <typename Record, typename Lookup>
@@ -170,7 +165,7 @@ class PosixBackend : public Backend {
     return posix::CreateSwap(path, swap);
   }
 
-  Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle) override {
+  Outcome RemoveUnused(const std::string& path, const Settle& settle) override {
     return posix::RemoveUnused(path, settle);
   }
 
@@ -254,7 +249,7 @@ class PosixBackend : public Backend {
   std::optional<Ownership> OwnershipOf(const std::string& path) override {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
-    return OwnershipFrom(info);
+    return posix::OwnershipFrom(info);
   }
 
   std::optional<std::string> RealPath(const std::string& path) override {
@@ -276,7 +271,7 @@ class PosixBackend : public Backend {
       ::close(fd);
       return Outcome::kFailed;
     }
-    *owner = OwnershipFrom(info);
+    *owner = posix::OwnershipFrom(info);
     *file = std::make_unique<posix::PosixReadableFile>(fd);
     return Outcome::kOk;
   }

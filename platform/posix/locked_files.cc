@@ -51,6 +51,16 @@ bool StillNamed(int fd, int folder, const std::string& name) {
          ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named);
 }
 
+// A reader of the open file fd's content from its first byte, through a descriptor of its own
+// that shares fd's open file.
+std::unique_ptr<ReadableFile> ContentOf(int fd) {
+  int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  auto reader = std::make_unique<PosixReadableFile>(copy);
+  if (!reader->Rewind()) return nullptr;
+  return reader;
+}
+
 // The lock of a file of ours, on a descriptor opened for writing: write locks need one.
 class PosixFileLock : public FileLock {
  public:
@@ -93,13 +103,7 @@ class PosixSwapFile : public SwapFile {
 
   // The copy shares the writer's offset: it is read from the start once writing is done,
   // which leaves the offset at the end again for whatever is written after.
-  std::unique_ptr<ReadableFile> Reader() override {
-    int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
-    auto reader = std::make_unique<PosixReadableFile>(fd);
-    if (!reader->Rewind()) return nullptr;
-    return reader;
-  }
+  std::unique_ptr<ReadableFile> Reader() override { return ContentOf(fd_); }
 
   Outcome MoveOver(const std::string& to) override {
     struct stat target;
@@ -143,6 +147,11 @@ class PosixSwapFile : public SwapFile {
 };
 
 }  // namespace
+
+Ownership OwnershipFrom(const struct stat& info) {
+  return Ownership{info.st_uid, info.st_gid, static_cast<std::uint32_t>(info.st_mode & 07777),
+                   S_ISLNK(info.st_mode)};
+}
 
 Outcome OutcomeOf(int error) {
   switch (error) {
@@ -237,7 +246,7 @@ Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) {
   return Outcome::kOk;
 }
 
-Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle) {
+Outcome RemoveUnused(const std::string& path, const Settle& settle) {
   Place place = PlaceOf(path);
   if (place.folder < 0) return OutcomeOf(errno);
   Outcome removed = Outcome::kFailed;
@@ -249,7 +258,8 @@ Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settl
     Outcome locked = LockOutcome(LockWithin(fd, 0));
     if (locked != Outcome::kOk) {
       removed = locked;
-    } else if ((!settle || settle()) && StillNamed(fd, place.folder, place.name) &&
+    } else if ((!settle || settle(ContentOf(fd), OwnershipFrom(info))) &&
+               StillNamed(fd, place.folder, place.name) &&
                ::unlinkat(place.folder, place.name.c_str(), 0) == 0) {
       removed = Outcome::kOk;
     }

@@ -175,7 +175,7 @@ class Win32Backend : public Backend {
     return win32::CreateSwap(path, swap);
   }
 
-  Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle) override {
+  Outcome RemoveUnused(const std::string& path, const Settle& settle) override {
     return win32::RemoveUnused(path, settle);
   }
 

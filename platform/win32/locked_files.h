@@ -5,7 +5,6 @@
 #ifndef PLATFORM_WIN32_LOCKED_FILES_H_
 #define PLATFORM_WIN32_LOCKED_FILES_H_
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,7 +16,7 @@ namespace platform::win32 {
 Outcome OpenLock(const std::string& path, bool create, bool* created,
                  std::unique_ptr<FileLock>* lock);
 Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap);
-Outcome RemoveUnused(const std::string& path, const std::function<bool()>& settle);
+Outcome RemoveUnused(const std::string& path, const Settle& settle);
 
 }  // namespace platform::win32
 
