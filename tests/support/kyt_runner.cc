@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 
 namespace sandbox {
 
@@ -37,12 +39,12 @@ Launch Prepare(Sandbox& box) {
 }
 
 // Runs one kyt command with its standard streams on the three files, as the account when
-// one is given, and within an address space of limit bytes when one is given; its exit
-// status, or 128 + the signal's number.
-int Run(const Launch& launch, const std::vector<std::string>& args, const std::string& in_path,
-        const std::string& out_path, const std::string& err_path,
-        const std::optional<Account>& account = std::nullopt,
-        std::optional<std::uint64_t> limit = std::nullopt) {
+// one is given, and within an address space of limit bytes when one is given. Returns the
+// child's process id, -1 when none could be started.
+pid_t Start(const Launch& launch, const std::vector<std::string>& args, const std::string& in_path,
+            const std::string& out_path, const std::string& err_path,
+            const std::optional<Account>& account = std::nullopt,
+            std::optional<std::uint64_t> limit = std::nullopt) {
   struct rlimit address_space = {};
   if (limit) address_space.rlim_cur = address_space.rlim_max = *limit;
   // Everything the child needs is built before the fork: after it, only system calls.
@@ -57,7 +59,6 @@ int Run(const Launch& launch, const std::vector<std::string>& args, const std::s
   envp.push_back(nullptr);
 
   pid_t pid = ::fork();
-  if (pid < 0) return -1;
   if (pid == 0) {
     int in = ::open(in_path.c_str(), O_RDONLY);
     int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -70,10 +71,24 @@ int Run(const Launch& launch, const std::vector<std::string>& args, const std::s
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+// Waits for the child pid to end: its exit status, or 128 + the signal's number.
+int Wait(pid_t pid) {
+  if (pid < 0) return -1;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Start, then Wait.
+int Run(const Launch& launch, const std::vector<std::string>& args, const std::string& in_path,
+        const std::string& out_path, const std::string& err_path,
+        const std::optional<Account>& account = std::nullopt,
+        std::optional<std::uint64_t> limit = std::nullopt) {
+  return Wait(Start(launch, args, in_path, out_path, err_path, account, limit));
 }
 
 }  // namespace
@@ -123,6 +138,22 @@ KytRun RunKytLimited(Sandbox& box, const std::vector<std::string>& args, std::ui
   run.err = box.Read("kyt.stderr").value_or("");
   box.Remove("kyt.stdin");
   box.Remove("kyt.stderr");
+  return run;
+}
+
+KytRun RunKytKilledAfter(Sandbox& box, const std::vector<std::string>& args,
+                         std::chrono::microseconds after) {
+  Launch launch = Prepare(box);
+  box.Write("kyt.stdin", "");
+  pid_t pid =
+      Start(launch, args, box.Host("kyt.stdin"), box.Host("kyt.stdout"), box.Host("kyt.stderr"));
+  std::this_thread::sleep_for(after);
+  if (pid > 0) ::kill(pid, SIGKILL);
+  KytRun run;
+  run.status = Wait(pid);
+  run.out = box.Read("kyt.stdout").value_or("");
+  run.err = box.Read("kyt.stderr").value_or("");
+  for (const char* file : {"kyt.stdin", "kyt.stdout", "kyt.stderr"}) box.Remove(file);
   return run;
 }
 

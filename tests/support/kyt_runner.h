@@ -3,6 +3,7 @@
 #ifndef TESTS_SUPPORT_KYT_RUNNER_H_
 #define TESTS_SUPPORT_KYT_RUNNER_H_
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -62,6 +63,14 @@ KytRun RunKytAs(Sandbox& box, const Account& account, const std::vector<std::str
 // The run's out stays empty.
 KytRun RunKytLimited(Sandbox& box, const std::vector<std::string>& args, std::uint64_t limit,
                      const std::string& out);
+#endif
+
+#ifndef _WIN32
+// RunKyt, but kyt is killed (SIGKILL) after the time given unless it has ended by then, as a
+// crash or an impatient administrator ends a process at any point of its work. The status is
+// then 128 + 9.
+KytRun RunKytKilledAfter(Sandbox& box, const std::vector<std::string>& args,
+                         std::chrono::microseconds after);
 #endif
 
 // What a process of RunKytSideBySide runs next, given the process's number, the round (from
