@@ -1,12 +1,13 @@
 // stress: real kyt processes side by side on shared databanks and entry files, counting what
 // gets lost. Each row prints one figure line; every figure should read 0.
 //
-//   stress [--quick] [KYT_BINARY]
+//   stress [--quick] [KYT]
 //
 // Works in a fresh directory under $TMPDIR (or /tmp), which it removes at the end. --quick
 // runs every row at a small size. Not part of the test suite: it takes minutes at full size.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,7 +74,7 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
 }
 
 // Starts kyt with args; its standard output goes to out_fd (or nowhere), its standard error
-// to the shared error log. Returns the process id.
+// to the shared error log. Returns the process id, or -1 when no process could be made.
 pid_t StartKyt(const std::vector<std::string>& args, int out_fd = -1) {
   std::vector<std::string> all = {kyt_binary};
   all.insert(all.end(), args.begin(), args.end());
@@ -101,20 +102,67 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-int Kyt(const std::vector<std::string>& args) { return Wait(StartKyt(args)); }
+// The exit status of a kyt that could not be started: the one a shell gives.
+constexpr int kNotStarted = 127;
+// The exit status of kyt for arguments it does not understand.
+constexpr int kWrongInput = 2;
+
+// Every kyt command leaves one mark here when it ends, whichever process waited for it: "."
+// when it ran, "x" when it could not (never started, or its arguments were refused), so that
+// a row whose commands never ran says so instead of showing figures of 0.
+fs::path CommandMarks() { return Host("commands"); }
+
+void MarkCommand(bool ran) {
+  int fd = ::open(CommandMarks().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (fd < 0) return;
+  [[maybe_unused]] ssize_t written = ::write(fd, ran ? "." : "x", 1);
+  ::close(fd);
+}
+
+// Waits for the kyt process pid (as StartKyt gave it) and gives its exit status.
+int Finish(pid_t pid) {
+  int status = pid > 0 ? Wait(pid) : kNotStarted;
+  MarkCommand(status != kNotStarted && status != kWrongInput);
+  return status;
+}
+
+int Kyt(const std::vector<std::string>& args) { return Finish(StartKyt(args)); }
+
+// Sends sig to the process pid as StartKyt gave it: never to -1, which is every process.
+void Signal(pid_t pid, int sig) {
+  if (pid > 0) ::kill(pid, sig);
+}
+
+// Kills the kyt process pid and gives its exit status: 128 + SIGKILL unless it ended before.
+int KillKyt(pid_t pid) {
+  Signal(pid, SIGKILL);
+  return Finish(pid);
+}
+
+std::string ReadToEnd(int fd) {
+  std::string out;
+  char buf[4096];
+  ssize_t got;
+  while ((got = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(got));
+  return out;
+}
+
+// A pipe whose ends no other kyt inherits, so that its reader meets the end of the output
+// when the one kyt that writes it ends. Gives false when none could be made.
+bool OutputPipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
 
 // Runs kyt and gives its standard output and exit status.
 std::string KytOutput(const std::vector<std::string>& args, int* status) {
   int fds[2];
-  if (::pipe(fds) != 0) return std::string();
+  if (!OutputPipe(fds)) {
+    *status = Finish(-1);
+    return std::string();
+  }
   pid_t pid = StartKyt(args, fds[1]);
   ::close(fds[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t got;
-  while ((got = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(got));
+  std::string out = ReadToEnd(fds[0]);
   ::close(fds[0]);
-  *status = Wait(pid);
+  *status = Finish(pid);
   return out;
 }
 
@@ -127,7 +175,7 @@ void SideBySide(int count, const std::function<void(int)>& body) {
       body(i);
       ::_exit(0);
     }
-    children.push_back(pid);
+    if (pid > 0) children.push_back(pid);
   }
   for (pid_t pid : children) Wait(pid);
 }
@@ -145,8 +193,34 @@ std::map<std::string, std::string> Entries(const fs::path& path) {
   return entries;
 }
 
+// How many kyt commands ran, and how many could not, since the last row was printed.
+struct CommandsRun {
+  long ran = 0, not_run = 0;
+};
+
+// Whether some row had kyt commands that could not run: the run then ends with status 1.
+bool some_not_run = false;
+
+CommandsRun CommandsSinceLastRow() {
+  static std::size_t seen = 0;
+  std::string marks = ReadAll(CommandMarks());
+  CommandsRun since;
+  for (std::size_t i = seen; i < marks.size(); ++i) ++(marks[i] == '.' ? since.ran : since.not_run);
+  seen = marks.size();
+  return since;
+}
+
+// Prints a row's figures; where some of its kyt commands could not run, says so, and where
+// none could, says that instead of the figures, which then count nothing.
 void Row(const std::string& what, const std::string& figures) {
-  std::printf("%-62s %s\n", what.c_str(), figures.c_str());
+  CommandsRun since = CommandsSinceLastRow();
+  std::string not_run = std::to_string(since.not_run) +
+                        " kyt commands could not start or were refused as wrong input";
+  std::string shown = figures;
+  some_not_run = some_not_run || since.not_run > 0;
+  if (since.not_run > 0)
+    shown = since.ran == 0 ? "did not run: " + not_run : figures + "; " + not_run;
+  std::printf("%-62s %s\n", what.c_str(), shown.c_str());
   std::fflush(stdout);
 }
 
@@ -403,7 +477,7 @@ void Kills(int kills, int lines) {
     std::string value = "v" + std::to_string(k);
     pid_t pid = StartKyt({"set", "C:\\Large", key, value});
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (took_us + 1)));
-    killed += ::kill(pid, SIGKILL) == 0 && Wait(pid) == 128 + SIGKILL;
+    killed += KillKyt(pid) == 128 + SIGKILL;
     std::string now = ReadAll(bank);
     std::string changed = Replaced(content, key, value);
     if (now == changed) {
@@ -452,15 +526,15 @@ void StoppedHolders(int stops, int lines) {
     pid_t holder = StartKyt({"set", "C:\\Held", "Key1", held_value});
     std::this_thread::sleep_for(
         std::chrono::microseconds(took_us / 4 + random() % (took_us / 2 + 1)));
-    ::kill(holder, SIGSTOP);
+    Signal(holder, SIGSTOP);
     std::vector<pid_t> waiters;
     for (int w = 0; w < kWaiters; ++w) {
       waiters.push_back(StartKyt({"set", "C:\\Held", Key("W", s, w), "done"}));
     }
     std::vector<int> statuses;
-    for (pid_t waiter : waiters) statuses.push_back(Wait(waiter));
-    ::kill(holder, SIGCONT);
-    Wait(holder);
+    for (pid_t waiter : waiters) statuses.push_back(Finish(waiter));
+    Signal(holder, SIGCONT);
+    Finish(holder);
     std::map<std::string, std::string> entries = Entries(bank);
     holders_lost += entries["Key1"] != held_value;
     for (int w = 0; w < kWaiters; ++w) {
@@ -478,19 +552,63 @@ void StoppedHolders(int stops, int lines) {
           " (" + std::to_string(waited_out) + " waiters refused with 3)");
 }
 
-}  // namespace
+constexpr char kUsage[] = "Usage: stress [--quick] [KYT]\n";
 
-int main(int argc, char** argv) {
-  Sizes sizes;
-  kyt_binary = KYT_BINARY;
+constexpr char kHelp[] =
+    "\n"
+    "Runs real kyt processes side by side on shared databanks and entry files, some of\n"
+    "them killed or stopped, and prints one line a row of what got lost, duplicated or\n"
+    "misreported; every figure should read 0. Works in a fresh directory under $TMPDIR\n"
+    "(or /tmp) and takes minutes. The FUSE row needs bindfs. Exits with 1 when some kyt\n"
+    "command could not run, 2 for wrong arguments.\n"
+    "\n"
+    "  --quick  run every row at a small size\n"
+    "  --help   print this text\n"
+    "\n"
+    "KYT is the kyt program to run; without it, the one built beside this program.\n";
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Reads the command line into *quick and kyt_binary; gives what is wrong with it, or "".
+std::string ReadArguments(int argc, char** argv, bool* quick) {
+  bool named = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--quick") {
-      sizes = QuickSizes();
+      *quick = true;
+    } else if (arg.starts_with("-")) {
+      return "unknown option " + arg;
+    } else if (named) {
+      return "more than one KYT: " + kyt_binary + " and " + arg;
     } else {
       kyt_binary = fs::absolute(arg).string();
+      named = true;
     }
   }
+  if (!IsExecutableFile(kyt_binary)) return "KYT " + kyt_binary + " is not an executable file";
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--help") {
+      std::printf("%s%s", kUsage, kHelp);
+      return 0;
+    }
+  }
+  kyt_binary = KYT_BINARY;
+  bool quick = false;
+  std::string wrong = ReadArguments(argc, argv, &quick);
+  if (!wrong.empty()) {
+    std::fprintf(stderr, "stress: %s\n%sstress --help says more.\n", wrong.c_str(), kUsage);
+    return 2;
+  }
+  Sizes sizes = quick ? QuickSizes() : Sizes();
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/kyt-stress.XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -522,5 +640,5 @@ int main(int argc, char** argv) {
   while (std::getline(errors, line)) unguarded += line.find("without it") != std::string::npos;
   Row("operations that went on without the lock", std::to_string(unguarded));
   fs::remove_all(root);
-  return 0;
+  return some_not_run ? 1 : 0;
 }
