@@ -166,9 +166,15 @@ std::string KytOutput(const std::vector<std::string>& args, int* status) {
   return out;
 }
 
-// Runs body(i) for i from 0 to count - 1, each in its own process, all at once.
+// The file in which side-by-side process p leaves what it found: a child's figures reach the
+// parent through it.
+fs::path Findings(int p) { return Host("findings." + std::to_string(p)); }
+
+// Runs body(i) for i from 0 to count - 1, each in its own process, all at once. Each starts
+// without findings, so that none are left from an earlier row.
 void SideBySide(int count, const std::function<void(int)>& body) {
   std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) fs::remove(Findings(i));
   for (int i = 0; i < count; ++i) {
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -227,10 +233,6 @@ void Row(const std::string& what, const std::string& figures) {
 std::string Key(const char* prefix, int p, int i) {
   return prefix + std::to_string(p) + "_" + std::to_string(i);
 }
-
-// The file in which side-by-side process p leaves what it found: a child's figures reach the
-// parent through it.
-fs::path Findings(int p) { return Host("findings." + std::to_string(p)); }
 
 // procs processes replace changes keys each, one key of its own per change, while readers
 // processes query a key that is always there reads times each. Every exit status is checked
@@ -368,14 +370,107 @@ void SerialAppends(int procs, int appends) {
           ", stranded beyond a gap " + std::to_string(stranded));
 }
 
-// Splits what kyt entry take printed into the messages the stress wrote ("w<p>_<i>").
-void Collect(const std::string& out, std::vector<std::string>* taken) {
-  std::istringstream in(out);
+// The lines of text without their line endings, empty ones left out.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) taken->push_back(line);
+    if (!line.empty()) lines.push_back(line);
   }
+  return lines;
+}
+
+bool IsHeader(const std::string& line) { return line.starts_with("---"); }
+
+// The texts of the entries of an entry file: its lines but the header lines.
+std::vector<std::string> EntryTexts(const std::string& file) {
+  std::vector<std::string> texts = Lines(file);
+  std::erase_if(texts, IsHeader);
+  return texts;
+}
+
+// How many times each line occurs.
+std::map<std::string, int> Count(const std::vector<std::string>& lines) {
+  std::map<std::string, int> counts;
+  for (const std::string& line : lines) ++counts[line];
+  return counts;
+}
+
+int CountOf(const std::map<std::string, int>& counts, const std::string& line) {
+  auto it = counts.find(line);
+  return it == counts.end() ? 0 : it->second;
+}
+
+// What came out of a queue: each message should be printed by one take or be left in the
+// file, once.
+struct Accounted {
+  int lost = 0;        // neither printed nor left
+  int duplicated = 0;  // printed or left more than once
+  int excused = 0;     // duplicated, but only by takes killed after they printed
+};
+
+// Accounts for messages against what takes printed and what the file holds. killed holds
+// what takes printed that were killed before they could remove it: the entry stays for the
+// next take, so such a copy is expected.
+Accounted Account(const std::vector<std::string>& messages,
+                  const std::map<std::string, int>& printed, const std::map<std::string, int>& left,
+                  const std::map<std::string, int>& killed = {}) {
+  Accounted accounted;
+  for (const std::string& message : messages) {
+    int copies = CountOf(printed, message) + CountOf(left, message);
+    int expected = 1 + CountOf(killed, message);
+    accounted.lost += copies == 0;
+    accounted.duplicated += copies > expected;
+    accounted.excused += copies > 1 && copies <= expected;
+  }
+  return accounted;
+}
+
+// Runs side in a process of its own while here runs in this one, and waits for both.
+void Meanwhile(const std::function<void()>& side, const std::function<void()>& here) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    side();
+    ::_exit(0);
+  }
+  if (pid < 0) side();
+  here();
+  if (pid > 0) Wait(pid);
+}
+
+// What the takes of a queue printed.
+struct Taken {
+  std::map<std::string, int> printed;  // how many takes printed each line
+  int run_together = 0;                // takes that printed more than one line
+};
+
+// consumers processes take from the entry file name (a Windows path) until the file done
+// exists, and then on until empty_takes takes in a row after it found nothing.
+Taken TakeUntilDone(const std::string& name, int consumers, const fs::path& done, int empty_takes) {
+  SideBySide(consumers, [&](int c) {
+    std::string printed;
+    int run_together = 0;
+    for (int empty_after_done = 0;;) {
+      bool writers_done = fs::exists(done);
+      if (writers_done && empty_after_done >= empty_takes) break;
+      int status = 0;
+      std::vector<std::string> lines = Lines(KytOutput({"entry", "take", name}, &status));
+      for (const std::string& line : lines) printed += line + "\n";
+      run_together += lines.size() > 1;
+      empty_after_done = lines.empty() && writers_done ? empty_after_done + 1 : 0;
+    }
+    WriteAll(Findings(c), std::to_string(run_together) + "\n" + printed);
+  });
+  Taken taken;
+  for (int c = 0; c < consumers; ++c) {
+    std::vector<std::string> lines = Lines(ReadAll(Findings(c)));
+    if (lines.empty()) continue;
+    taken.run_together += std::stoi(lines.front());
+    for (std::size_t i = 1; i < lines.size(); ++i) ++taken.printed[lines[i]];
+  }
+  return taken;
 }
 
 void Queue(int writers, int entries, int consumers) {
@@ -383,59 +478,27 @@ void Queue(int writers, int entries, int consumers) {
   fs::remove(file);
   fs::path done = Host("writers.done");
   fs::remove(done);
-  pid_t writing = ::fork();
-  if (writing == 0) {
-    SideBySide(writers, [&](int p) {
-      for (int i = 0; i < entries; ++i) Kyt({"entry", "write", "C:\\Queue.POF", Key("w", p, i)});
-    });
-    WriteAll(done, "");
-    ::_exit(0);
-  }
-  SideBySide(consumers, [&](int c) {
-    std::vector<std::string> taken;
-    int empty_after_done = 0;
-    // Once the writers are done, three empty takes in a row end the consumer.
-    while (empty_after_done < 3) {
-      bool writers_done = fs::exists(done);
-      int status = 0;
-      std::string out = KytOutput({"entry", "take", "C:\\Queue.POF"}, &status);
-      Collect(out, &taken);
-      empty_after_done = out.empty() && writers_done ? empty_after_done + 1 : 0;
-    }
-    std::string all;
-    for (const std::string& message : taken) all += message + "\n";
-    WriteAll(Host("taken." + std::to_string(c)), all);
-  });
-  Wait(writing);
-  std::map<std::string, int> counts;
-  for (int c = 0; c < consumers; ++c) {
-    std::vector<std::string> taken;
-    Collect(ReadAll(Host("taken." + std::to_string(c))), &taken);
-    for (const std::string& message : taken) ++counts[message];
-  }
-  std::vector<std::string> left;
-  std::string rest = ReadAll(file);
-  std::istringstream in(rest);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.rfind("---", 0) != 0) left.push_back(line);
-  }
-  int duplicated = 0, lost = 0;
-  for (int p = 0; p < writers; ++p) {
-    for (int i = 0; i < entries; ++i) {
-      std::string message = Key("w", p, i);
-      int times = counts.count(message) ? counts[message] : 0;
-      bool still_there = std::find(left.begin(), left.end(), message) != left.end();
-      duplicated += times > 1;
-      lost += times == 0 && !still_there;
-    }
-  }
+  std::vector<std::string> messages;
+  for (int p = 0; p < writers; ++p)
+    for (int i = 0; i < entries; ++i) messages.push_back(Key("w", p, i));
+  Taken taken;
+  Meanwhile(
+      [&] {
+        SideBySide(writers, [&](int p) {
+          for (int i = 0; i < entries; ++i)
+            Kyt({"entry", "write", "C:\\Queue.POF", Key("w", p, i)});
+        });
+        WriteAll(done, "");
+      },
+      // Once the writers are done, three empty takes in a row end a consumer.
+      [&] { taken = TakeUntilDone("C:\\Queue.POF", consumers, done, 3); });
+  std::vector<std::string> left = EntryTexts(ReadAll(file));
+  Accounted accounted = Account(messages, taken.printed, Count(left));
   Row(std::to_string(writers) + " writers x " + std::to_string(entries) + " entries, " +
           std::to_string(consumers) + " consumer" + (consumers > 1 ? "s" : ""),
-      "duplicated " + std::to_string(duplicated) + ", lost " + std::to_string(lost) +
-          ", left (stalled) " + std::to_string(left.size()) + " of " +
-          std::to_string(writers * entries));
+      "duplicated " + std::to_string(accounted.duplicated) + ", lost " +
+          std::to_string(accounted.lost) + ", left (stalled) " + std::to_string(left.size()) +
+          " of " + std::to_string(messages.size()));
 }
 
 // What SetEntry makes of a databank of entries only when key has a line: the key's line
