@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -41,6 +42,7 @@ struct Sizes {
   int append_procs = 8, appends = 250;
   int writers = 4, entries = 2500;
   int kills = 300, kill_lines = 100000;
+  int take_kills = 300, take_entries = 20000;
   int crowd_procs = 32, crowd_replaces = 25;
   int stops = 20, stop_lines = 200000;
   int remote_procs = 8, remote_replaces = 200, remote_readers = 4, remote_reads = 400;
@@ -54,6 +56,7 @@ Sizes QuickSizes() {
   s.append_procs = 4, s.appends = 25;
   s.writers = 3, s.entries = 40;
   s.kills = 20, s.kill_lines = 5000;
+  s.take_kills = 20, s.take_entries = 2000;
   s.crowd_procs = 8, s.crowd_replaces = 10;
   s.stops = 3, s.stop_lines = 20000;
   s.remote_procs = 4, s.remote_replaces = 20, s.remote_readers = 2, s.remote_reads = 40;
@@ -151,8 +154,10 @@ std::string ReadToEnd(int fd) {
 // when the one kyt that writes it ends. Gives false when none could be made.
 bool OutputPipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0; }
 
-// Runs kyt and gives its standard output and exit status.
-std::string KytOutput(const std::vector<std::string>& args, int* status) {
+// Runs kyt and gives its standard output and exit status. With kill_after, kill -9 ends it
+// that long after its start unless it ended before.
+std::string KytOutput(const std::vector<std::string>& args, int* status,
+                      std::optional<std::chrono::microseconds> kill_after = std::nullopt) {
   int fds[2];
   if (!OutputPipe(fds)) {
     *status = Finish(-1);
@@ -160,6 +165,10 @@ std::string KytOutput(const std::vector<std::string>& args, int* status) {
   }
   pid_t pid = StartKyt(args, fds[1]);
   ::close(fds[1]);
+  if (kill_after) {
+    std::this_thread::sleep_for(*kill_after);
+    Signal(pid, SIGKILL);
+  }
   std::string out = ReadToEnd(fds[0]);
   ::close(fds[0]);
   *status = Finish(pid);
@@ -391,6 +400,47 @@ std::vector<std::string> EntryTexts(const std::string& file) {
   return texts;
 }
 
+// The texts prefix000000, prefix000001, ... of count entries: all of one length, so that
+// the part of one that a killed take printed is none of them.
+std::vector<std::string> Texts(const std::string& prefix, int count) {
+  std::vector<std::string> texts;
+  char number[16];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(number, sizeof number, "%06d", i);
+    texts.push_back(prefix + number);
+  }
+  return texts;
+}
+
+constexpr char kHeader[] = "--- Entry by CFP Default on 01-02-2025 10:11:12\r\n";
+
+// An entry file holding one entry of each text, in order. *starts receives where each entry
+// begins in it, and then its length: a queue that lost its first n entries holds what
+// follows starts[n].
+std::string QueueFile(const std::vector<std::string>& texts, std::vector<std::size_t>* starts) {
+  std::string file;
+  starts->clear();
+  for (const std::string& text : texts) {
+    starts->push_back(file.size());
+    file += kHeader + text + "\r\n";
+  }
+  starts->push_back(file.size());
+  return file;
+}
+
+// How many entries the entry file at path lacks of queue (made by QueueFile) when it holds
+// the whole queue or a whole tail of it; -1 when it is absent or holds anything else.
+int TakenFrom(const std::string& queue, const std::vector<std::size_t>& starts,
+              const fs::path& path) {
+  if (!fs::exists(path)) return -1;
+  std::string now = ReadAll(path);
+  if (now.size() > queue.size()) return -1;
+  std::size_t from = queue.size() - now.size();
+  auto at = std::lower_bound(starts.begin(), starts.end(), from);
+  if (at == starts.end() || *at != from || queue.compare(from, now.size(), now) != 0) return -1;
+  return static_cast<int>(at - starts.begin());
+}
+
 // How many times each line occurs.
 std::map<std::string, int> Count(const std::vector<std::string>& lines) {
   std::map<std::string, int> counts;
@@ -512,6 +562,32 @@ std::string Replaced(const std::string& bank, const std::string& key, const std:
   return padded.substr(1, at) + padded.substr(end + 1) + line;
 }
 
+// The swap files in the system directory whose names begin with prefix.
+struct SwapFiles {
+  int count = 0;
+  std::uintmax_t bytes = 0;
+};
+
+SwapFiles SwapFilesNamed(const std::string& prefix) {
+  SwapFiles swaps;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Host("c/Temp"))) {
+    if (!entry.path().filename().string().starts_with(prefix)) continue;
+    ++swaps.count;
+    swaps.bytes += entry.file_size();
+  }
+  return swaps;
+}
+
+// Runs kyt clean-swaps 0 and says how many swap files whose names begin with prefix were in
+// the system directory before, and how many after.
+std::string CleanSwaps(const std::string& prefix) {
+  SwapFiles left = SwapFilesNamed(prefix);
+  Kyt({"clean-swaps", "0"});
+  return "swap files left " + std::to_string(left.count) + " (" +
+         std::to_string(left.bytes / 1024) +
+         " KiB), after clean-swaps 0: " + std::to_string(SwapFilesNamed(prefix).count);
+}
+
 // Writes a databank of lines keys Key0, Key1, ... at relative (a file below drive C named
 // by the Windows path name), replaces Key0 once, and gives how long that took in
 // microseconds, so that a signal can be sent in the middle of a replace. *content receives
@@ -550,25 +626,57 @@ void Kills(int kills, int lines) {
       content = now;
     }
   }
-  int swaps = 0;
-  std::uintmax_t swap_bytes = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(Host("c/Temp"))) {
-    if (entry.path().filename().string().rfind("DSP.", 0) == 0) {
-      ++swaps;
-      swap_bytes += entry.file_size();
-    }
-  }
-  Kyt({"clean-swaps", "0"});
-  int after_clean = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(Host("c/Temp"))) {
-    after_clean += entry.path().filename().string().rfind("DSP.", 0) == 0;
-  }
   Row("kill -9 during a replace, " + std::to_string(kills) + " times on " + std::to_string(lines) +
           " lines",
       "neither old nor new " + std::to_string(neither) + " (" + std::to_string(killed) +
-          " killed); swap files left " + std::to_string(swaps) + " (" +
-          std::to_string(swap_bytes / 1024) +
-          " KiB), after clean-swaps 0: " + std::to_string(after_clean));
+          " killed); " + CleanSwaps("DSP."));
+}
+
+// kill -9 at random points of takes from a long queue, then clean-swaps. After every kill the
+// entry file must be there and hold the whole old queue or the whole new one; in the end
+// every entry must have been printed by a take or still be in the file. A take killed after
+// it printed its entry, before it removed it, leaves it for the next take, which prints it
+// again: such copies are counted apart.
+void KilledTakes(int kills, int entries) {
+  const std::string name = "C:\\Killed.POF";
+  fs::path file = Host("c/Killed.POF");
+  std::vector<std::string> texts = Texts("k", entries);
+  std::vector<std::size_t> starts;
+  std::string queue = QueueFile(texts, &starts);
+  WriteAll(file, queue);
+  std::map<std::string, int> printed, printed_by_killed;
+  // One take whole, timed, so that the kills fall within takes.
+  int status = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (const std::string& line : Lines(KytOutput({"entry", "take", name}, &status)))
+    ++printed[line];
+  auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::mt19937 random(2468);
+  int killed = 0, not_whole = 0;
+  int top = TakenFrom(queue, starts, file);
+  for (int k = 0; k < kills; ++k) {
+    std::chrono::microseconds kill_after(random() % (took.count() + 1));
+    std::string out = KytOutput({"entry", "take", name}, &status, kill_after);
+    bool was_killed = status == 128 + SIGKILL;
+    killed += was_killed;
+    for (const std::string& line : Lines(out)) {
+      ++printed[line];
+      if (was_killed) ++printed_by_killed[line];
+    }
+    int now = TakenFrom(queue, starts, file);
+    not_whole += now < 0 || (now != top && now != top + 1);
+    top = now < 0 ? top : now;
+  }
+  std::string swaps = CleanSwaps("CFP.");
+  Accounted accounted =
+      Account(texts, printed, Count(EntryTexts(ReadAll(file))), printed_by_killed);
+  Row("kill -9 during a take, " + std::to_string(kills) + " times on " + std::to_string(entries) +
+          " entries",
+      "lost " + std::to_string(accounted.lost) + ", duplicated " +
+          std::to_string(accounted.duplicated) + " (+" + std::to_string(accounted.excused) +
+          " by takes killed after printing), file absent or not a whole queue " +
+          std::to_string(not_whole) + " (" + std::to_string(killed) + " killed); " + swaps);
 }
 
 // A lock holder stopped (SIGSTOP) in the middle of a replace, for longer than the others wait,
@@ -692,6 +800,7 @@ int main(int argc, char** argv) {
   Queue(sizes.writers, sizes.entries, 1);
   Queue(sizes.writers, sizes.entries, 2);
   Kills(sizes.kills, sizes.kill_lines);
+  KilledTakes(sizes.take_kills, sizes.take_entries);
   Replaces(sizes.crowd_procs, sizes.crowd_replaces);
   StoppedHolders(sizes.stops, sizes.stop_lines);
   RemoteReplaces(sizes.remote_procs, sizes.remote_replaces, sizes.remote_readers,
