@@ -43,6 +43,7 @@ struct Sizes {
   int writers = 4, entries = 2500;
   int kills = 300, kill_lines = 100000;
   int take_kills = 300, take_entries = 20000;
+  int read_queue = 5000, read_takes = 500, readers = 2, reads = 500;
   int crowd_procs = 32, crowd_replaces = 25;
   int stops = 20, stop_lines = 200000;
   int remote_procs = 8, remote_replaces = 200, remote_readers = 4, remote_reads = 400;
@@ -57,6 +58,7 @@ Sizes QuickSizes() {
   s.writers = 3, s.entries = 40;
   s.kills = 20, s.kill_lines = 5000;
   s.take_kills = 20, s.take_entries = 2000;
+  s.read_queue = 500, s.read_takes = 50, s.readers = 2, s.reads = 50;
   s.crowd_procs = 8, s.crowd_replaces = 10;
   s.stops = 3, s.stop_lines = 20000;
   s.remote_procs = 4, s.remote_replaces = 20, s.remote_readers = 2, s.remote_reads = 40;
@@ -414,17 +416,17 @@ std::vector<std::string> Texts(const std::string& prefix, int count) {
 
 constexpr char kHeader[] = "--- Entry by CFP Default on 01-02-2025 10:11:12\r\n";
 
-// An entry file holding one entry of each text, in order. *starts receives where each entry
-// begins in it, and then its length: a queue that lost its first n entries holds what
+// An entry file holding one entry of each text, in order. *starts, when given, receives where
+// each entry begins in it, and then its length: a queue that lost its first n entries holds what
 // follows starts[n].
-std::string QueueFile(const std::vector<std::string>& texts, std::vector<std::size_t>* starts) {
+std::string QueueFile(const std::vector<std::string>& texts,
+                      std::vector<std::size_t>* starts = nullptr) {
   std::string file;
-  starts->clear();
   for (const std::string& text : texts) {
-    starts->push_back(file.size());
+    if (starts != nullptr) starts->push_back(file.size());
     file += kHeader + text + "\r\n";
   }
-  starts->push_back(file.size());
+  if (starts != nullptr) starts->push_back(file.size());
   return file;
 }
 
@@ -549,6 +551,42 @@ void Queue(int writers, int entries, int consumers) {
       "duplicated " + std::to_string(accounted.duplicated) + ", lost " +
           std::to_string(accounted.lost) + ", left (stalled) " + std::to_string(left.size()) +
           " of " + std::to_string(messages.size()));
+}
+
+// readers processes read the top entry reads times each while takes are taken from a queue of
+// queued entries, more than the takes: every read must print one whole entry of the queue.
+void ReadsBesideTakes(int queued, int takes, int readers, int reads) {
+  const std::string name = "C:\\Read.POF";
+  std::vector<std::string> texts = Texts("r", queued);
+  WriteAll(Host("c/Read.POF"), QueueFile(texts));
+  std::set<std::string> entries;
+  for (const std::string& text : texts) entries.insert(text + "\r\n");
+  SideBySide(1 + readers, [&](int p) {
+    if (p == readers) {
+      for (int i = 0; i < takes; ++i) Kyt({"entry", "take", name});
+      return;
+    }
+    int none = 0, failed = 0;
+    for (int i = 0; i < reads; ++i) {
+      int status = 0;
+      std::string out = KytOutput({"entry", "read", name}, &status);
+      none += status == 1;
+      failed += status != 1 && (status != 0 || !entries.count(out));
+    }
+    WriteAll(Findings(p), std::to_string(none) + " " + std::to_string(failed));
+  });
+  int none = 0, failed = 0;
+  for (int p = 0; p < readers; ++p) {
+    std::istringstream found(ReadAll(Findings(p)));
+    int reader_none = 0, reader_failed = reads;  // a reader that left nothing read nothing
+    found >> reader_none >> reader_failed;
+    none += reader_none;
+    failed += reader_failed;
+  }
+  Row(std::to_string(readers) + " readers x " + std::to_string(reads) + " beside " +
+          std::to_string(takes) + " takes, queue >= " + std::to_string(queued - takes),
+      "reads that found no entry " + std::to_string(none) + ", failed " + std::to_string(failed) +
+          " of " + std::to_string(readers * reads));
 }
 
 // What SetEntry makes of a databank of entries only when key has a line: the key's line
@@ -801,6 +839,7 @@ int main(int argc, char** argv) {
   Queue(sizes.writers, sizes.entries, 2);
   Kills(sizes.kills, sizes.kill_lines);
   KilledTakes(sizes.take_kills, sizes.take_entries);
+  ReadsBesideTakes(sizes.read_queue, sizes.read_takes, sizes.readers, sizes.reads);
   Replaces(sizes.crowd_procs, sizes.crowd_replaces);
   StoppedHolders(sizes.stops, sizes.stop_lines);
   RemoteReplaces(sizes.remote_procs, sizes.remote_replaces, sizes.remote_readers,
