@@ -7,6 +7,7 @@
 // runs every row at a small size. Not part of the test suite: it takes minutes at full size.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,12 +17,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -44,6 +47,7 @@ struct Sizes {
   int kills = 300, kill_lines = 100000;
   int take_kills = 300, take_entries = 20000;
   int read_queue = 5000, read_takes = 500, readers = 2, reads = 500;
+  int disk_kib = 1024, disk_appenders = 2;
   int crowd_procs = 32, crowd_replaces = 25;
   int stops = 20, stop_lines = 200000;
   int remote_procs = 8, remote_replaces = 200, remote_readers = 4, remote_reads = 400;
@@ -59,6 +63,7 @@ Sizes QuickSizes() {
   s.kills = 20, s.kill_lines = 5000;
   s.take_kills = 20, s.take_entries = 2000;
   s.read_queue = 500, s.read_takes = 50, s.readers = 2, s.reads = 50;
+  s.disk_kib = 64, s.disk_appenders = 1;
   s.crowd_procs = 8, s.crowd_replaces = 10;
   s.stops = 3, s.stop_lines = 20000;
   s.remote_procs = 4, s.remote_replaces = 20, s.remote_readers = 2, s.remote_reads = 40;
@@ -717,6 +722,135 @@ void KilledTakes(int kills, int entries) {
           std::to_string(not_whole) + " (" + std::to_string(killed) + " killed); " + swaps);
 }
 
+// One command that appends to a file, as the full disk row runs it.
+struct AppendKind {
+  std::string file;  // on the full disk
+  // The command's arguments to append value to the file name (a Windows path); the value
+  // begins with token.
+  std::function<std::vector<std::string>(const std::string& name, const std::string& token,
+                                         const std::string& value)>
+      args;
+  std::regex record;  // a whole record it writes, its lines with their CR, the token first
+  int lines;          // how many lines a record spans
+};
+
+// The value that the append named by token appends: long, so that a line often crosses the
+// end of a page, where a full disk cuts it.
+std::string AppendedValue(const std::string& token) { return token + "-" + std::string(300, 'x'); }
+
+std::vector<AppendKind> AppendKinds() {
+  const std::string value = "(\\w+)-x{300}\r";
+  const std::string stamp = "\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d";
+  using Args = std::vector<std::string>;
+  return {
+      {"Set",
+       [](auto& name, auto& token, auto& value) {
+         return Args{"set", name, "K" + token, value};
+       },
+       std::regex("K\\w+=" + value), 1},
+      {"Serial",
+       [](auto& name, auto&, auto& value) {
+         return Args{"serial", "append", name, "Member", value};
+       },
+       std::regex("Member\\d+=" + value), 1},
+      {"Queue.POF",
+       [](auto& name, auto&, auto& value) {
+         return Args{"entry", "write", name, value};
+       },
+       std::regex("--- Entry by CFP Default on " + stamp + "\r\n" + value), 2},
+      {"Events.log",
+       [](auto& name, auto&, auto& value) {
+         return Args{"log", name, value};
+       },
+       std::regex(stamp + "\\| " + value), 1},
+  };
+}
+
+// Counts the lines of text, a file that kind appends to, that belong to no whole record of
+// it, and adds the token of each whole record to *tokens.
+int PartialLines(const std::string& text, const AppendKind& kind, std::set<std::string>* tokens) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  int partial = at < text.size();  // a last line without its line ending
+  for (std::size_t i = 0; i < lines.size();) {
+    std::string record;
+    for (std::size_t j = i; j < i + kind.lines && j < lines.size(); ++j)
+      record += (j > i ? "\n" : "") + lines[j];
+    std::smatch match;
+    if (i + kind.lines <= lines.size() && std::regex_match(record, match, kind.record)) {
+      tokens->insert(match[1]);
+      i += kind.lines;
+    } else {
+      ++partial;
+      ++i;
+    }
+  }
+  return partial;
+}
+
+// per_kind processes for each command that appends a line (set of a new key, serial append,
+// entry write, log) append to files on a small tmpfs until it is full. Every line must be
+// whole or absent, and every exit status true: 0 only for a line that is there, 3 only for
+// one that is not. Needs root to mount the tmpfs; skipped with the reason otherwise.
+void FullDisk(int disk_kib, int per_kind) {
+  std::vector<AppendKind> kinds = AppendKinds();
+  int appenders = static_cast<int>(kinds.size()) * per_kind;
+  const std::string what = "full disk (" + std::to_string(disk_kib) + " KiB tmpfs), " +
+                           std::to_string(appenders) + " appenders";
+  fs::path disk = Host("c/Full");
+  fs::create_directories(disk);
+  std::string size = "size=" + std::to_string(disk_kib) + "k";
+  if (::geteuid() != 0) {
+    Row(what, "skipped: mounting a tmpfs needs root");
+    return;
+  }
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+    Row(what, std::string("skipped: no tmpfs could be mounted here: ") + std::strerror(errno));
+    return;
+  }
+  // Enough for one appender to fill the disk alone; a run of refusals ends it long before.
+  const int most = disk_kib * 1024 / 300 + 1;
+  SideBySide(appenders, [&](int p) {
+    const AppendKind& kind = kinds[p % kinds.size()];
+    std::string name = "C:\\Full\\" + kind.file;
+    std::string exits;
+    // Refused again and again, the file's last page is full as well as the disk.
+    for (int i = 0, refused = 0; i < most && refused < 8; ++i) {
+      std::string token = Key("a", p, i);
+      int status = Kyt(kind.args(name, token, AppendedValue(token)));
+      exits += token + " " + std::to_string(status) + "\n";
+      refused = status == 0 ? 0 : refused + 1;
+    }
+    WriteAll(Findings(p), exits);
+  });
+  int partial = 0;
+  std::set<std::string> written;
+  for (const AppendKind& kind : kinds)
+    partial += PartialLines(ReadAll(disk / kind.file), kind, &written);
+  ::umount2(disk.c_str(), MNT_DETACH);
+  int appends = 0, refused = 0, done_absent = 0, refused_there = 0, other = 0;
+  for (int p = 0; p < appenders; ++p) {
+    std::istringstream exits(ReadAll(Findings(p)));
+    std::string token;
+    int status;
+    while (exits >> token >> status) {
+      bool there = written.count(token) > 0;
+      ++appends;
+      refused += status == 3;
+      done_absent += status == 0 && !there;
+      refused_there += status == 3 && there;
+      other += status != 0 && status != 3;
+    }
+  }
+  Row(what, "partial lines " + std::to_string(partial) + ", exit 0 but no line " +
+                std::to_string(done_absent) + ", exit 3 but the line is there " +
+                std::to_string(refused_there) + ", other exits " + std::to_string(other) + " (" +
+                std::to_string(appends) + " appends, " + std::to_string(refused) +
+                " refused with 3)");
+}
+
 // A lock holder stopped (SIGSTOP) in the middle of a replace, for longer than the others wait,
 // then let go on (SIGCONT): the waiters must change nothing (exit 3) rather than write
 // unguarded, since the holder would then finish its replace over their changes. Every exit
@@ -842,6 +976,7 @@ int main(int argc, char** argv) {
   ReadsBesideTakes(sizes.read_queue, sizes.read_takes, sizes.readers, sizes.reads);
   Replaces(sizes.crowd_procs, sizes.crowd_replaces);
   StoppedHolders(sizes.stops, sizes.stop_lines);
+  FullDisk(sizes.disk_kib, sizes.disk_appenders);
   RemoteReplaces(sizes.remote_procs, sizes.remote_replaces, sizes.remote_readers,
                  sizes.remote_reads);
 
