@@ -48,6 +48,7 @@ struct Sizes {
   int take_kills = 300, take_entries = 20000;
   int read_queue = 5000, read_takes = 500, readers = 2, reads = 500;
   int disk_kib = 1024, disk_appenders = 2;
+  int unguarded_queue = 2000, unguarded_appends = 3000, unguarded_takers = 2;
   int crowd_procs = 32, crowd_replaces = 25;
   int stops = 20, stop_lines = 200000;
   int remote_procs = 8, remote_replaces = 200, remote_readers = 4, remote_reads = 400;
@@ -64,6 +65,7 @@ Sizes QuickSizes() {
   s.take_kills = 20, s.take_entries = 2000;
   s.read_queue = 500, s.read_takes = 50, s.readers = 2, s.reads = 50;
   s.disk_kib = 64, s.disk_appenders = 1;
+  s.unguarded_queue = 100, s.unguarded_appends = 200, s.unguarded_takers = 2;
   s.crowd_procs = 8, s.crowd_replaces = 10;
   s.stops = 3, s.stop_lines = 20000;
   s.remote_procs = 4, s.remote_replaces = 20, s.remote_readers = 2, s.remote_reads = 40;
@@ -594,6 +596,51 @@ void ReadsBesideTakes(int queued, int takes, int readers, int reads) {
           " of " + std::to_string(readers * reads));
 }
 
+// Appends an entry to the entry file at path as a program of the family that takes no lock
+// does: opened for appending by its name, the header line in one write, the text line in a
+// second, closed.
+void AppendUnguarded(const fs::path& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd < 0) return;
+  std::string line = text + "\r\n";
+  [[maybe_unused]] ssize_t header = ::write(fd, kHeader, std::strlen(kHeader));
+  [[maybe_unused]] ssize_t body = ::write(fd, line.data(), line.size());
+  ::close(fd);
+}
+
+// A program of the family that takes no lock appends entries while takers take from the
+// queue, which starts with queued entries so that every take copies a queue. The appender
+// writes an entry's two lines back to back, as such a program does, and pauses a random 0 to
+// 2 ms between entries, so that its appends fall at every point of the takes. Every entry
+// must come out of one take or stay in the file, once, and on its own.
+void UnguardedBesideTakes(int queued, int appends, int takers) {
+  fs::path file = Host("c/Unguarded.POF");
+  fs::path done = Host("appender.done");
+  fs::remove(done);
+  std::vector<std::string> texts = Texts("q", queued), appended = Texts("u", appends);
+  WriteAll(file, QueueFile(texts));
+  Taken taken;
+  Meanwhile(
+      [&] {
+        std::mt19937 random(13579);
+        for (const std::string& text : appended) {
+          std::this_thread::sleep_for(std::chrono::microseconds(random() % 2001));
+          AppendUnguarded(file, text);
+        }
+        WriteAll(done, "");
+      },
+      [&] { taken = TakeUntilDone("C:\\Unguarded.POF", takers, done, 0); });
+  std::vector<std::string> left = EntryTexts(ReadAll(file));
+  texts.insert(texts.end(), appended.begin(), appended.end());
+  Accounted accounted = Account(texts, taken.printed, Count(left));
+  Row("unguarded appender x " + std::to_string(appends) + " beside " + std::to_string(takers) +
+          " takers, " + std::to_string(queued) + " queued",
+      "lost " + std::to_string(accounted.lost) + ", duplicated " +
+          std::to_string(accounted.duplicated) + ", run into another entry " +
+          std::to_string(taken.run_together) + " of " + std::to_string(texts.size()) + " (" +
+          std::to_string(left.size()) + " left)");
+}
+
 // What SetEntry makes of a databank of entries only when key has a line: the key's line
 // leaves its place and the new one comes last.
 std::string Replaced(const std::string& bank, const std::string& key, const std::string& value) {
@@ -974,6 +1021,7 @@ int main(int argc, char** argv) {
   Kills(sizes.kills, sizes.kill_lines);
   KilledTakes(sizes.take_kills, sizes.take_entries);
   ReadsBesideTakes(sizes.read_queue, sizes.read_takes, sizes.readers, sizes.reads);
+  UnguardedBesideTakes(sizes.unguarded_queue, sizes.unguarded_appends, sizes.unguarded_takers);
   Replaces(sizes.crowd_procs, sizes.crowd_replaces);
   StoppedHolders(sizes.stops, sizes.stop_lines);
   FullDisk(sizes.disk_kib, sizes.disk_appenders);
