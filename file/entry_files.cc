@@ -82,17 +82,27 @@ class RestCopy {
   // end, to the file open for writing under to. Returns false once a write failed.
   bool Copy(int from, int to) {
     platform::ForEachLinePiece(from, [&](std::string_view piece, bool ends) {
-      if (line_start_ && IsHeaderLine(piece)) ++headers_;
+      if (line_start_) {
+        in_header_ = IsHeaderLine(piece);
+        headers_ += in_header_;
+      }
       line_start_ = ends;
+      if (ends) last_was_header_ = in_header_;
       if (headers_ >= 2) written_ = platform::WriteLinePiece(to, piece, ends) && written_;
       return true;
     });
     return written_;
   }
 
+  // True when the last line copied is a header line: where the file ends there, the writer
+  // of that entry has not written its text yet.
+  bool ends_with_header() const { return last_was_header_; }
+
  private:
   int headers_ = 0;
   bool line_start_ = true;
+  bool in_header_ = false;
+  bool last_was_header_ = false;
   bool written_ = true;
 };
 
@@ -105,6 +115,23 @@ bool CopyAppended(RestCopy& rest, int from, int to, std::uint64_t* read, bool* g
   *grew = now != *read;
   *read = now;
   return copied;
+}
+
+// How long a removal waits, at most, for the text of an entry whose header line ends the file:
+// a program that takes no lock writes the two lines of an entry one after the other.
+constexpr int kEntryTextWaitMs = 50;
+
+// Copies on what was appended to the file open for reading under from, as CopyAppended does,
+// until nothing more comes, and then, while the file ends with a header line, a little
+// longer, so that an entry whose writer is between its two lines comes over whole.
+bool CopyAllAppended(RestCopy& rest, int from, int to, std::uint64_t* read) {
+  bool copied = true;
+  for (int waited = 0;; ++waited) {
+    bool grew = true;
+    while (copied && grew) copied = CopyAppended(rest, from, to, read, &grew);
+    if (!copied || !rest.ends_with_header() || waited == kEntryTextWaitMs) return copied;
+    platform::Pause(1);
+  }
 }
 
 // Makes the entry swap file for the entry file at path under number, at the allocated name
@@ -127,9 +154,10 @@ std::unique_ptr<platform::Swap> MakeEntrySwap(const std::string& path, std::stri
 //
 // A program of the family that takes no lock may append an entry meanwhile. What it appends
 // before the rename is copied on before the rename; what it appends to the old file after
-// the rename, through a handle it opened before, is copied once more after it. Only an entry
-// written in pieces across that last look is lost, as the family's own order of steps loses
-// one written across its copy back.
+// the rename, through a handle it opened before, is copied once more after it; and where the
+// old file ends with a header line, whose text is still to come, the copy waits for it a
+// little. Only an entry written to the old file after that last look is lost, as the
+// family's own order of steps loses one written after its copy back.
 bool RemoveTopEntry(const std::string& path, bool existed, std::string* swap, int* old_number,
                     int* new_number) {
   // A file that the guard made for this removal holds one empty entry first, as the
@@ -143,14 +171,11 @@ bool RemoveTopEntry(const std::string& path, bool existed, std::string* swap, in
   RestCopy rest;
   bool written = rest_file && read && rest.Copy(*old_number, *new_number);
   std::uint64_t copied = platform::ReadOffset(*old_number).value_or(0);
-  for (bool grew = written; grew;) {
-    written = CopyAppended(rest, *old_number, *new_number, &copied, &grew);
-  }
+  written = written && CopyAllAppended(rest, *old_number, *new_number, &copied);
   written = platform::Close(*new_number) && written;
   bool replaced = written && rest_file->Replace(path);
   if (replaced && platform::Open(*new_number, path, platform::OpenMode::kAppend)) {
-    bool grew = false;
-    CopyAppended(rest, *old_number, *new_number, &copied, &grew);
+    CopyAllAppended(rest, *old_number, *new_number, &copied);
     platform::Close(*new_number);
   }
   platform::Close(*old_number);

@@ -1,9 +1,11 @@
 #include "platform/clock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -80,6 +82,8 @@ std::string StampedLine(std::string_view text) {
   std::string time = TimeText(Now());
   return date + " " + time + "| " + std::string(text);
 }
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 double SecondsSinceMidnight() {
   LocalTime time = Now();

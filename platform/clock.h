@@ -28,6 +28,9 @@ std::string FormatTime(const LocalTime& time, std::string_view pattern);
 // the date first.
 std::string StampedLine(std::string_view text);
 
+// Lets the calling thread wait for ms milliseconds.
+void Pause(int ms);
+
 // The seconds since midnight, with their fraction.
 double SecondsSinceMidnight();
 

@@ -2,6 +2,9 @@
 // appends meanwhile, and every failed step, none of which may change the queue.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "file/entry_files.h"
 #include "platform/files.h"
 #include "tests/support/faulty_backend.h"
@@ -55,8 +58,9 @@ TEST_F(DeleteTopEntryTest, AMissingFileIsLeftExistingAndEmpty) {
 
 // Another program, which takes no lock, that appends an entry to the entry file while a
 // removal runs: when the removal has read the old file to its end, just before the swap file
-// takes its place, or just after, through a handle it opened before.
-enum class AppendAt { kAfterTheCopy, kBeforeTheRename, kAfterTheRename };
+// takes its place, or just after, through a handle it opened before; or its header line
+// before the rename and its text a few milliseconds after it.
+enum class AppendAt { kAfterTheCopy, kBeforeTheRename, kAfterTheRename, kAcrossTheRename };
 
 class AppendMeanwhile : public platform::BackendWrapper {
  public:
@@ -84,6 +88,8 @@ class AppendMeanwhile : public platform::BackendWrapper {
 
   // What the entry file held when the swap file began to move over it.
   std::string before_rename;
+  // Writes the text of an entry split across the rename.
+  std::thread late_text;
 
  private:
   std::unique_ptr<platform::WritableFile> OpenEntryFile() {
@@ -125,6 +131,15 @@ class AppendMeanwhile : public platform::BackendWrapper {
       std::unique_ptr<platform::WritableFile> old_file = owner_->OpenEntryFile();
       owner_->before_rename = ReadAll(to);
       if (owner_->when_ == AppendAt::kBeforeTheRename) owner_->Append(*old_file);
+      if (owner_->when_ == AppendAt::kAcrossTheRename) {
+        old_file->Append("---other\r\n");
+        owner_->late_text = std::thread([file = std::move(old_file)] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          file->Append("new\r\n");
+          file->Close();
+        });
+        return SwapFileWrapper::MoveOver(to);
+      }
       platform::Outcome moved = SwapFileWrapper::MoveOver(to);
       owner_->Append(*old_file);  // through the handle to the old file, which has no name now
       return moved;
@@ -153,13 +168,14 @@ class AppendMeanwhile : public platform::BackendWrapper {
 // What another program appends while the top entry is removed is never lost, and comes
 // after the remaining entries, as it came after them in the old file.
 TEST_F(DeleteTopEntryTest, AnEntryAppendedMeanwhileComesAfterTheRemainingOnes) {
-  for (AppendAt when :
-       {AppendAt::kAfterTheCopy, AppendAt::kBeforeTheRename, AppendAt::kAfterTheRename}) {
+  for (AppendAt when : {AppendAt::kAfterTheCopy, AppendAt::kBeforeTheRename,
+                        AppendAt::kAfterTheRename, AppendAt::kAcrossTheRename}) {
     sandbox_.Write("c/Work/q.POF", kTwoEntries);
     AppendMeanwhile other(&sandbox_.backend(), sandbox_.Host("c/Work/q.POF"), when);
     platform::InstallBackend(&other);
     DeleteTopEntry(kPath);
     platform::InstallBackend(&sandbox_.backend());
+    if (other.late_text.joinable()) other.late_text.join();
     int at = static_cast<int>(when);
     EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), kAfterRemoval + "---other\r\nnew\r\n") << at;
     EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << at;
