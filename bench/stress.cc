@@ -598,22 +598,25 @@ void ReadsBesideTakes(int queued, int takes, int readers, int reads) {
 
 // Appends an entry to the entry file at path as a program of the family that takes no lock
 // does: opened for appending by its name, the header line in one write, the text line in a
-// second, closed.
-void AppendUnguarded(const fs::path& path, const std::string& text) {
+// second after a pause of stall, closed.
+void AppendUnguarded(const fs::path& path, const std::string& text,
+                     std::chrono::microseconds stall) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (fd < 0) return;
   std::string line = text + "\r\n";
   [[maybe_unused]] ssize_t header = ::write(fd, kHeader, std::strlen(kHeader));
+  if (stall.count() > 0) std::this_thread::sleep_for(stall);
   [[maybe_unused]] ssize_t body = ::write(fd, line.data(), line.size());
   ::close(fd);
 }
 
 // A program of the family that takes no lock appends entries while takers take from the
 // queue, which starts with queued entries so that every take copies a queue. The appender
-// writes an entry's two lines back to back, as such a program does, and pauses a random 0 to
-// 2 ms between entries, so that its appends fall at every point of the takes. Every entry
-// must come out of one take or stay in the file, once, and on its own.
-void UnguardedBesideTakes(int queued, int appends, int takers) {
+// writes an entry's two lines back to back, as such a program does, or with a random pause of
+// up to stall_us between them, as a slow one might; it pauses a random 0 to 2 ms between
+// entries, so that its appends fall at every point of the takes. Every entry must come out
+// of one take or stay in the file, once, and on its own.
+void UnguardedBesideTakes(int queued, int appends, int takers, int stall_us) {
   fs::path file = Host("c/Unguarded.POF");
   fs::path done = Host("appender.done");
   fs::remove(done);
@@ -625,7 +628,8 @@ void UnguardedBesideTakes(int queued, int appends, int takers) {
         std::mt19937 random(13579);
         for (const std::string& text : appended) {
           std::this_thread::sleep_for(std::chrono::microseconds(random() % 2001));
-          AppendUnguarded(file, text);
+          std::chrono::microseconds stall(stall_us == 0 ? 0 : random() % (stall_us + 1));
+          AppendUnguarded(file, text, stall);
         }
         WriteAll(done, "");
       },
@@ -633,8 +637,12 @@ void UnguardedBesideTakes(int queued, int appends, int takers) {
   std::vector<std::string> left = EntryTexts(ReadAll(file));
   texts.insert(texts.end(), appended.begin(), appended.end());
   Accounted accounted = Account(texts, taken.printed, Count(left));
+  std::string how = stall_us == 0 ? ""
+                                  : ", up to " + std::to_string(stall_us / 1000) +
+                                        " ms "
+                                        "between its lines";
   Row("unguarded appender x " + std::to_string(appends) + " beside " + std::to_string(takers) +
-          " takers, " + std::to_string(queued) + " queued",
+          " takers, " + std::to_string(queued) + " queued" + how,
       "lost " + std::to_string(accounted.lost) + ", duplicated " +
           std::to_string(accounted.duplicated) + ", run into another entry " +
           std::to_string(taken.run_together) + " of " + std::to_string(texts.size()) + " (" +
@@ -1023,7 +1031,9 @@ int main(int argc, char** argv) {
   Kills(sizes.kills, sizes.kill_lines);
   KilledTakes(sizes.take_kills, sizes.take_entries);
   ReadsBesideTakes(sizes.read_queue, sizes.read_takes, sizes.readers, sizes.reads);
-  UnguardedBesideTakes(sizes.unguarded_queue, sizes.unguarded_appends, sizes.unguarded_takers);
+  UnguardedBesideTakes(sizes.unguarded_queue, sizes.unguarded_appends, sizes.unguarded_takers, 0);
+  UnguardedBesideTakes(sizes.unguarded_queue, sizes.unguarded_appends, sizes.unguarded_takers,
+                       5000);
   Replaces(sizes.crowd_procs, sizes.crowd_replaces);
   StoppedHolders(sizes.stops, sizes.stop_lines);
   FullDisk(sizes.disk_kib, sizes.disk_appenders);
