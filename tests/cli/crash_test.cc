@@ -3,6 +3,7 @@
 // never find a queue that holds entries empty. Real kyt processes, bounded to seconds.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <random>
 #include <string>
@@ -31,7 +32,9 @@ std::vector<int> Numbers(const std::string& text) {
   std::vector<int> numbers;
   for (std::size_t at = text.find("entry "); at != std::string::npos;
        at = text.find("entry ", at + 1)) {
-    numbers.push_back(std::stoi(text.substr(at + 6)));
+    int number = 0;
+    std::from_chars(text.data() + at + 6, text.data() + text.size(), number);
+    numbers.push_back(number);
   }
   return numbers;
 }
