@@ -1,6 +1,6 @@
 // Where a host path really leads. A file of the family may be reached through links (at its
-// name, on a folder above it, on a drive's mapping); its changes land on the real file and
-// every spelling of it meets one lock.
+// name, on a folder above it, on a drive's mapping); its changes land on the real file, and
+// a watch of it watches the real file.
 #ifndef PLATFORM_REAL_PATH_H_
 #define PLATFORM_REAL_PATH_H_
 
