@@ -1,7 +1,9 @@
 #include "tests/window_cases/window_fixture.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/text.h"
 #include "tests/support/library_fixture.h"
@@ -70,6 +72,16 @@ window::Window& WindowFixture::Start() {
   Create();
   window_->Load();
   return *window_;
+}
+
+bool WindowFixture::LetEventsRunUntil(const std::function<bool()>& shown) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    platform::LetEventsRun();
+    if (shown()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 template <typename Control>
