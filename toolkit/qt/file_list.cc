@@ -70,14 +70,16 @@ bool FileList::SelectItem(int index) {
 
 bool FileList::Reselect(std::string_view name) {
   const auto found = std::find(names_.begin(), names_.end(), name);
+  const int index = found == names_.end() ? -1 : static_cast<int>(found - names_.begin());
+  if (index == SelectedIndex()) return index >= 0;
   quiet_ = true;
-  if (found == names_.end()) {
+  if (index < 0) {
     clearSelection();
   } else {
-    setCurrentRow(static_cast<int>(found - names_.begin()), QItemSelectionModel::ClearAndSelect);
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
   }
   quiet_ = false;
-  return found != names_.end();
+  return index >= 0;
 }
 
 void FileList::mousePressEvent(QMouseEvent* event) {

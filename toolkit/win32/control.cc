@@ -99,6 +99,7 @@ bool Control::SetFocus() {
 bool Control::HasFocus() const { return handle_ != nullptr && ::GetFocus() == handle_; }
 
 void Control::SetEnabled(bool enabled) {
+  if (enabled == Enabled()) return;
   const bool had_focus = HasFocus();
   ::EnableWindow(handle_, enabled ? TRUE : FALSE);
   Form* form = OwningForm();
