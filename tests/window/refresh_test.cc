@@ -251,8 +251,8 @@ class RefreshTest : public QObject {
 
     // The last project is removed: the window says where project files belong.
     QCOMPARE(sandbox::RunKyt(h_->sandbox(), {"delete", "C:\\Program\\Beta.Project"}).status, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(h_->ProjectStatus()->Text(), window::NoProjectNotice("C:\\Program"),
-                              kShows);
+    QTRY_COMPARE_WITH_TIMEOUT(h_->ProjectStatus()->Text(),
+                              window::NoProjectNotice(h_->sandbox().Host("c/Program")), kShows);
     QCOMPARE(h_->Captions(), (Strings{"", "", "", ""}));
     QVERIFY(!h_->OverUp()->isEnabled());
     QVERIFY(!h_->OverDown()->isEnabled());
@@ -264,7 +264,8 @@ class RefreshTest : public QObject {
     QVERIFY(
         QDir(QString::fromStdString(h_->sandbox().Host("c/Program/Alpha"))).removeRecursively());
     QTRY_COMPARE_WITH_TIMEOUT(h_->ProjectStatus()->Text(),
-                              window::MissingFolderNotice("C:\\Program\\Alpha"), kShows);
+                              window::MissingFolderNotice(h_->sandbox().Host("c/Program/Alpha")),
+                              kShows);
     QCOMPARE(h_->AppList()->count(), 0);
     QCOMPARE(h_->UpToDate()->Caption(), std::string());
     QCOMPARE(h_->AppStatus()->Text(), std::string());

@@ -50,7 +50,8 @@ TEST_F(WindowCase, StartUpRegistersThenShowsTheFirstProjectAndApplication) {
 
 TEST_F(WindowCase, StartUpWithoutProjectsSaysWhereTheyBelong) {
   Start();
-  EXPECT_EQ(ProjectStatus()->Text(), window::NoProjectNotice("C:\\Program"));
+  // The folder as the host spells it, where the user finds it.
+  EXPECT_EQ(ProjectStatus()->Text(), window::NoProjectNotice(sandbox().Host("c/Program")));
   EXPECT_EQ(Captions(), (Strings{"", "", "", ""}));
   EXPECT_FALSE(OverUp()->Enabled());
   EXPECT_FALSE(OverDown()->Enabled());
@@ -100,7 +101,8 @@ TEST_F(WindowCase, ChoosingAProjectShowsItsOwnApplicationsFromTheFirstItem) {
   ASSERT_TRUE(ProjectList()->SetDirectory("C:\\Program"));
   ASSERT_TRUE(ProjectList()->SelectItem(2));
   EXPECT_TRUE(AppList()->FileNames().empty());
-  EXPECT_EQ(ProjectStatus()->Text(), window::MissingFolderNotice("C:\\Program\\Gamma"));
+  EXPECT_EQ(ProjectStatus()->Text(),
+            window::MissingFolderNotice(sandbox().Host("c/Program/Gamma")));
   EXPECT_EQ(UpToDate()->Caption(), "");
   EXPECT_EQ(AppStatus()->Text(), "");
 }
