@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <thread>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include "platform/text.h"
 #include "tests/support/library_fixture.h"
 #include "window/declarations.h"
@@ -43,6 +47,13 @@ WindowFixture::WindowFixture() {
 
 WindowFixture::~WindowFixture() {
   window_.reset();
+#if defined(_WIN32)
+  // A window that closed left a quit request for the event loop, which would end every
+  // LetEventsRun of the next test's window at once.
+  MSG quit;
+  while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+#endif
   sandbox::ResetLibraryState();
   Declarations::ResetUnitState();
 }
