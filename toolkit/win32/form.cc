@@ -207,9 +207,32 @@ void Form::StopTimer(UINT_PTR id) {
 }
 
 bool Form::PreTranslate(const MSG& message) {
-  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || focus_order_.empty() ||
-      KeyDown(VK_CONTROL) || KeyDown(VK_MENU)) {
+  if (message.message != WM_KEYDOWN || focus_order_.empty() || KeyDown(VK_CONTROL) ||
+      KeyDown(VK_MENU)) {
     return false;
+  }
+  bool forward = true;
+  switch (message.wParam) {
+    case VK_TAB:
+      forward = !KeyDown(VK_SHIFT);
+      break;
+    case VK_UP:
+    case VK_LEFT:
+      forward = false;
+      [[fallthrough]];
+    case VK_DOWN:
+    case VK_RIGHT: {
+      // The arrows belong to a control that takes them (a text box, a list); on a button
+      // they move the focus as Tab does, as on Qt's buttons, whatever the stacking order
+      // that the dialog manager's arrows would follow.
+      MSG key = message;
+      const LRESULT wants = ::SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam,
+                                           reinterpret_cast<LPARAM>(&key));
+      if ((wants & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) != 0) return false;
+      break;
+    }
+    default:
+      return false;
   }
   // The ordered control that holds the focus, or none.
   Control* from = nullptr;
@@ -221,7 +244,7 @@ bool Form::PreTranslate(const MSG& message) {
     }
     if (from != nullptr) break;
   }
-  MoveFocus(from, !KeyDown(VK_SHIFT));
+  MoveFocus(from, forward);
   return true;
 }
 

@@ -72,7 +72,8 @@ class Form : public Control {
   UINT_PTR StartTimer(int interval_ms, std::function<void()> tick);
   void StopTimer(UINT_PTR id);
 
-  // Handles the keys that the form itself gives a meaning: Tab along the focus order. True
+  // Handles the keys that the form itself gives a meaning: Tab along the focus order, and
+  // the arrows along it too on a control that does not take them itself (a button). True
   // when message was handled and must not be dispatched.
   bool PreTranslate(const MSG& message);
 
