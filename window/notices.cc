@@ -1,5 +1,7 @@
 #include "window/notices.h"
 
+#include "platform/path_map.h"
+
 namespace window {
 
 std::string NoProjectNotice(std::string_view program_directory) {
@@ -12,6 +14,10 @@ std::string NoProjectNotice(std::string_view program_directory) {
 std::string MissingFolderNotice(std::string_view project_folder) {
   return "The folder of this project is not there:\r\n" + std::string(project_folder) +
          "\r\nIt holds the project's applications and its status text.\r\n";
+}
+
+std::string HostSpelling(std::string_view folder) {
+  return platform::HostPath(folder).value_or(std::string(folder));
 }
 
 }  // namespace window

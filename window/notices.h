@@ -18,6 +18,11 @@ std::string NoProjectNotice(std::string_view program_directory);
 // ended by CR LF.
 std::string MissingFolderNotice(std::string_view project_folder);
 
+// A folder (a Windows path) as the host spells it, for the notices: on Linux the host path
+// (/opt/pw, not Z:\opt\pw), where the user finds it; the path as given where no available
+// drive holds it.
+std::string HostSpelling(std::string_view folder);
+
 }  // namespace window
 
 #endif  // WINDOW_NOTICES_H_

@@ -41,7 +41,7 @@ bool Window::ShowProjectFolder() {
 }
 
 std::string Window::ProjectStatusText(bool has_folder) const {
-  if (!has_folder) return MissingFolderNotice(ProjectFolder());
+  if (!has_folder) return MissingFolderNotice(HostSpelling(ProjectFolder()));
   return ReadStatusText(app_list_->Directory() + "\\Project status.txt")
       .value_or(std::string(kNotAvailable));
 }
@@ -53,7 +53,7 @@ void Window::SelectFirstProject() {
   over_up_->SetEnabled(false);
   over_down_->SetEnabled(false);
   app_list_->Clear();
-  project_status_->UpdateText(NoProjectNotice(platform::ProgramDirectory()));
+  project_status_->UpdateText(NoProjectNotice(HostSpelling(platform::ProgramDirectory())));
   ClearApplicationPanel();
   WatchShownFiles();
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -12,11 +13,15 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "tests/support/qtest_strings.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/wrapping_text.h"
 #include "toolkit/qt/check_box.h"
 #include "toolkit/qt/display_text.h"
 #include "toolkit/qt/file_list.h"
@@ -36,6 +41,13 @@ QWidget* ShownToolTip() {
     if (widget->inherits("QTipLabel") && widget->isVisible()) return widget;
   }
   return nullptr;
+}
+
+// The first line that the box shows: its paragraph, and the wrapped line in it.
+std::pair<int, int> FirstShownLine(const platform::TextBox& box) {
+  const QTextCursor cursor = box.cursorForPosition(QPoint(4, 4));
+  const QTextLine line = cursor.block().layout()->lineForTextPosition(cursor.positionInBlock());
+  return {cursor.blockNumber(), line.lineNumber()};
 }
 
 }  // namespace
@@ -274,6 +286,45 @@ class WidgetsTest : public QObject {
     QCOMPARE(box.SelectionLength(), 2);
     QVERIFY(box.SetSelectionStart(2));  // a new start drops the selection
     QCOMPARE(box.SelectionLength(), 0);
+  }
+
+  void updateTextShowsTheSameFirstLine_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<int>("line");
+    QTest::newRow("a line is added at the end")
+        << QByteArray::fromStdString(sandbox::WrappingText(40) + "one more\r\n") << 20 << 2;
+    QTest::newRow("a paragraph above grows")
+        << QByteArray::fromStdString(sandbox::WrappingText(40, 3)) << 20 << 2;
+    QTest::newRow("the paragraph itself grows")
+        << QByteArray::fromStdString(sandbox::WrappingText(40, 20)) << 20 << 2;
+    QTest::newRow("the text ends above the line")
+        << QByteArray::fromStdString(sandbox::WrappingText(10)) << -1 << -1;
+  }
+  void updateTextShowsTheSameFirstLine() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, paragraph);
+    QFETCH(int, line);
+    platform::TextBox box;
+    box.resize(300, 200);
+    box.SetText(sandbox::WrappingText(40));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // The user turns the wheel until paragraph 20's third line stands at the top.
+    while (FirstShownLine(box) < std::make_pair(20, 2)) {
+      QWheelEvent wheel(QPointF(50, 50), box.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                        QPoint(0, -40), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(box.viewport(), &wheel);
+    }
+    QCOMPARE(FirstShownLine(box), std::make_pair(20, 2));
+
+    box.UpdateText(text.toStdString());
+    QCoreApplication::processEvents();
+    if (paragraph < 0) {  // as far down as the new text goes
+      QCOMPARE(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum());
+    } else {
+      QCOMPARE(FirstShownLine(box), std::make_pair(paragraph, line));
+    }
   }
 
   void newTextResetsSelectionAndRevision() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/sandbox.h"
+#include "tests/support/wrapping_text.h"
 #include "tests/toolkit_win32/form_fixture.h"
 #include "toolkit/win32/controls.h"
 
@@ -255,10 +256,59 @@ TEST_F(TextBoxTest, UpdateTextKeepsTheSelectionOfTheSameTextAndTheScrollOfAnothe
   box_->UpdateText(text + "one more\r\n");
   EXPECT_NE(box_->Revision(), revision);
   EXPECT_EQ(::SendMessageW(box_->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), first_line);
-  EXPECT_EQ(box_->SelectionStart(), 0);
+  // The selected bytes still stand where they stood.
+  EXPECT_EQ(box_->SelectionStart(), 8);
+  EXPECT_EQ(box_->SelectionLength(), 4);
   // SetText starts at the top.
   box_->SetText(text);
   EXPECT_EQ(::SendMessageW(box_->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// The text of the first line that a multi-line edit control shows.
+std::wstring FirstShownLine(HWND box) {
+  const LRESULT first = ::SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0);
+  std::wstring line(1024, L'\0');
+  line[0] = static_cast<wchar_t>(line.size());  // EM_GETLINE reads the room from here
+  line.resize(static_cast<std::size_t>(::SendMessageW(box, EM_GETLINE, static_cast<WPARAM>(first),
+                                                      reinterpret_cast<LPARAM>(line.data()))));
+  return line;
+}
+
+TEST_F(TextBoxTest, UpdateTextShowsTheSameFirstLine) {
+  const std::string text = sandbox::WrappingText(40);
+  struct LineCase {
+    const char* name;
+    std::string after;
+    bool kept;  // false: the new text ends above the line, and shows as far down as it goes
+  };
+  const LineCase cases[] = {
+      {"a line added at the end", text + "one more\r\n", true},
+      {"a paragraph above grows", sandbox::WrappingText(40, 3), true},
+      {"the paragraph itself grows", sandbox::WrappingText(40, 20), true},
+      {"the text ends above the line", sandbox::WrappingText(10), false},
+  };
+  HWND box = box_->Handle();
+  const auto line_down = [box] { ::SendMessageW(box, WM_VSCROLL, SB_LINEDOWN, 0); };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    box_->SetText(text);
+    // The user scrolls with the bar's arrow to the third line of paragraph 20.
+    while (FirstShownLine(box).find(L"Paragraph 20:") == std::wstring::npos) line_down();
+    line_down();
+    line_down();
+    const std::wstring shown = FirstShownLine(box);
+    ASSERT_NE(shown.find(L" p20w"), std::wstring::npos);
+
+    box_->UpdateText(c.after);
+    if (c.kept) {
+      EXPECT_EQ(FirstShownLine(box), shown);
+    } else {
+      const LRESULT first = ::SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0);
+      EXPECT_GT(first, 0);
+      line_down();
+      EXPECT_EQ(::SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), first);
+    }
+  }
 }
 
 TEST_F(FormTest, CheckBoxValuesAndTheUsersToggle) {

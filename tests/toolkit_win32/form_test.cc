@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
@@ -229,7 +230,7 @@ TEST_F(FileWatchTest, EveryKindOfChangeIsSeenOnce) {
   EXPECT_EQ(changes_, expected);
 }
 
-// Counts the files that are opened for reading.
+// Counts the files that are opened for reading, and every look at a path.
 class CountingBackend : public platform::BackendWrapper {
  public:
   explicit CountingBackend(platform::Backend* target) : BackendWrapper(target) {}
@@ -238,7 +239,12 @@ class CountingBackend : public platform::BackendWrapper {
     ++reads;
     return BackendWrapper::OpenRead(path, file);
   }
+  std::optional<platform::FileInfo> Stat(const std::string& path) override {
+    ++looks;
+    return BackendWrapper::Stat(path);
+  }
   int reads = 0;
+  int looks = 0;
 };
 
 TEST_F(FileWatchTest, ASettledFileIsNotReadAgainYetItsChangesAreSeen) {
@@ -268,6 +274,30 @@ TEST_F(FileWatchTest, TheFormsTimerReportsAChangeFromTheEventLoop) {
   }
   EXPECT_EQ(changes_, 1);
   EXPECT_FALSE(watch_->Check());
+}
+
+TEST_F(FileWatchTest, IdleItLooksAtNothingUntilTheSystemTellsOfAChange) {
+  CountingBackend counting(&sandbox_.backend());
+  platform::InstallBackend(&counting);
+  watch_->Watch({"C:\\Program\\P\\status.txt"}, {"C:\\Program\\Q"});
+  EXPECT_FALSE(watch_->Polling());
+  counting.looks = 0;
+  counting.reads = 0;
+  // Fifty intervals of the event loop in which nothing changes.
+  for (int round = 0; round < 50; ++round) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    platform::LetEventsRun();
+  }
+  EXPECT_EQ(counting.looks, 0) << "the watch looked without a word of a change";
+  EXPECT_EQ(counting.reads, 0);
+  sandbox_.Write("c/Program/Q/new.app", "x");
+  for (int round = 0; round < 3000 && changes_ == 0; ++round) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    platform::LetEventsRun();
+  }
+  EXPECT_EQ(changes_, 1);
+  EXPECT_GT(counting.looks, 0);
+  platform::InstallBackend(&sandbox_.backend());
 }
 
 }  // namespace

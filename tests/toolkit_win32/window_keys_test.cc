@@ -1,5 +1,6 @@
 // The window on the Win32 toolkit as the keyboard finds it: Tab and Shift+Tab walk its
-// controls in the window's focus order, from the event loop, round and round.
+// controls in the window's focus order, from the event loop, round and round, and so do
+// the arrows on a button.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -63,6 +64,34 @@ TEST(WindowKeysTest, TabWalksTheFocusOrder) {
         dynamic_cast<platform::OptionButton*>(window.Find("OverPoint" + std::to_string(row)));
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->On());
+  }
+}
+
+TEST(WindowKeysTest, ArrowsOnAButtonFollowTheFocusOrder) {
+  window::Window window;
+  SKIP_OR_FAIL_WITHOUT_WINDOW(window.Handle());
+  window.Show();
+  platform::LetEventsRun();
+  struct ArrowCase {
+    const char* from;
+    WPARAM key;
+    const char* to;
+  };
+  const ArrowCase cases[] = {
+      {"OverPoint0", VK_DOWN, "OverPoint1"},
+      {"OverPoint1", VK_UP, "OverPoint0"},
+      {"OverPoint3", VK_RIGHT, "OverCheck0"},
+      {"OverCheck0", VK_LEFT, "OverPoint3"},
+      {"OverCheck3", VK_DOWN, "AppStatus"},
+      // A text box keeps its arrows.
+      {"AppStatus", VK_DOWN, "AppStatus"},
+  };
+  for (const ArrowCase& c : cases) {
+    SCOPED_TRACE(c.from);
+    platform::GiveFocus(window.Find(c.from));
+    ASSERT_EQ(Focused(window), c.from);
+    Press(c.key, false);
+    EXPECT_EQ(Focused(window), c.to);
   }
 }
 

@@ -1,5 +1,7 @@
 // The window at the keyboard: Return, the keypad's Enter and Space press a focused command
-// button, and a focused list marks its current item plainly.
+// button, and a list that Tab brings the focus to marks its current item plainly, or
+// itself when it is empty.
+#include <QListWidget>
 #include <QTest>
 
 #include "tests/window/window_harness.h"
@@ -45,26 +47,40 @@ class KeyboardTest : public QObject {
     QCOMPARE(int(Declarations::OverviewTop), 1);
   }
 
-  void aFocusedListFramesItsCurrentItem() {
+  void tabIntoAListFramesItsCurrentItem_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("before");  // the control before it in the focus order
+    QTest::newRow("the current item of a list") << "ProjectList"
+                                                << "DocList";
+    QTest::newRow("an empty list, whole") << "DocList"
+                                          << "AppStatus";
+  }
+  void tabIntoAListFramesItsCurrentItem() {
+    QFETCH(QString, list);
+    QFETCH(QString, before);
     h_->WriteProject("Alpha", window_test::NumberedItems(2), "Alpha status\r\n");
     h_->WriteProject("Beta", window_test::NumberedItems(2), "Beta status\r\n");
     window::Window& window = h_->Start();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    platform::FileList* list = h_->ProjectList();
-    h_->ProjectStatus()->setFocus();
-    QTRY_VERIFY(h_->ProjectStatus()->hasFocus());
-    const QImage unfocused = list->viewport()->grab().toImage();
-    list->setFocus();
-    QTRY_VERIFY(list->hasFocus());
-    const QImage focused = list->viewport()->grab().toImage();
+    auto* framed = window.findChild<QListWidget*>(list);
+    auto* previous = window.findChild<QWidget*>(before);
+    previous->setFocus();
+    QTRY_VERIFY(previous->hasFocus());
+    const QImage unfocused = framed->viewport()->grab().toImage();
+    QTest::keyClick(previous, Qt::Key_Tab);
+    QTRY_VERIFY(framed->hasFocus());
+    const QImage focused = framed->viewport()->grab().toImage();
 
-    // The current item is the selected one: the frame stands out on its highlight as well.
-    const QRect item = list->visualItemRect(list->currentItem());
-    const QColor mark = list->palette().color(QPalette::Highlight).darker(160);
+    // The frame stands out on a selected item's highlight as well.
+    QListWidgetItem* current = framed->currentItem();
+    const QRect marked =
+        current != nullptr ? framed->visualItemRect(current) : framed->viewport()->rect();
+    const QColor mark = framed->palette().color(QPalette::Highlight).darker(160);
     for (const QPoint& edge :
-         {QPoint(item.left(), item.center().y()), QPoint(item.right(), item.center().y()),
-          QPoint(item.center().x(), item.top()), QPoint(item.center().x(), item.bottom())}) {
+         {QPoint(marked.left(), marked.center().y()), QPoint(marked.right(), marked.center().y()),
+          QPoint(marked.center().x(), marked.top()),
+          QPoint(marked.center().x(), marked.bottom())}) {
       QCOMPARE(focused.pixel(edge), mark.rgb());
       QVERIFY(unfocused.pixel(edge) != mark.rgb());
     }

@@ -100,7 +100,8 @@ class ProjectsTest : public QObject {
     h_->ClickProject(1);
     QCOMPARE(h_->AppList()->count(), 0);
     QCOMPARE(h_->AppList()->FileNames(), Strings{});
-    QCOMPARE(h_->ProjectStatus()->Text(), window::MissingFolderNotice("C:\\Program\\Beta"));
+    QCOMPARE(h_->ProjectStatus()->Text(),
+             window::MissingFolderNotice(h_->sandbox().Host("c/Program/Beta")));
     QCOMPARE(h_->Captions(), (Strings{"B Item 1", "B Item 2", "", ""}));
     QCOMPARE(h_->UpToDate()->Caption(), std::string());
     QVERIFY(h_->UpToDate()->toolTip().isEmpty());

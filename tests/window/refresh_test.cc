@@ -47,6 +47,27 @@ struct Change {
   std::function<bool(Harness&)> shown;
 };
 
+// Records where the window's widgets paint, in the window's coordinates.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* window) : window_(window) {
+    for (QWidget* widget : window->findChildren<QWidget*>()) widget->installEventFilter(this);
+  }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const QRegion region = static_cast<QPaintEvent*>(event)->region();
+    painted += region.translated(widget->mapTo(window_, QPoint()));
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
 const std::vector<Change>& Changes() {
   static const std::vector<Change> changes = {
       {"status databank: the application records its ID",
@@ -172,6 +193,43 @@ class RefreshTest : public QObject {
     QCOMPARE(h_->ProjectStatus()->SelectionLength(), selection_length);
   }
 
+  void aRefreshRepaintsOnlyWhatChanged_data() {
+    QTest::addColumn<Strings>("kyt");
+    QTest::addColumn<QString>("changed");  // the one control that shows something new
+    QTest::newRow("nothing shown: another application's ID")
+        << Strings{"status", "set", "Other", "ID", "Other 1.0"} << QString();
+    QTest::newRow("the application status text")
+        << Strings{"log", "C:\\Program\\Alpha\\Viewer.txt", "ready"} << "AppStatus";
+  }
+  void aRefreshRepaintsOnlyWhatChanged() {
+    QFETCH(Strings, kyt);
+    QFETCH(QString, changed);
+    StartInPlace();
+    auto* watch = h_->window().findChild<platform::FileWatch*>();
+    // Away from the text boxes, whose caret blinks; the lists repaint their selection once
+    // the focus has left.
+    h_->ProjectList()->setFocus();
+    for (int round = 0; round < 20; ++round) {
+      PaintRecorder settling(&h_->window());
+      QTest::qWait(300);
+      if (settling.painted.isEmpty()) break;
+    }
+    PaintRecorder recorder(&h_->window());
+    QSignalSpy refreshes(watch, &platform::FileWatch::Changed);
+    QCOMPARE(sandbox::RunKyt(h_->sandbox(), kyt).status, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshes.count() > 0, kShows);
+    QTest::qWait(100);
+    QRegion expected;
+    if (!changed.isEmpty()) {
+      auto* control = h_->window().findChild<QWidget*>(changed);
+      expected = QRect(control->mapTo(&h_->window(), QPoint()), control->size());
+    }
+    const QRegion elsewhere = recorder.painted.subtracted(expected);
+    QString where;
+    QDebug(&where) << elsewhere;
+    QVERIFY2(elsewhere.isEmpty(), qPrintable("painted beside what changed: " + where));
+  }
+
   void whatIsGoneIsReplacedAsAtStartUp() {
     StartInPlace();
     // The application shown is removed: the first one is shown.
@@ -193,8 +251,8 @@ class RefreshTest : public QObject {
 
     // The last project is removed: the window says where project files belong.
     QCOMPARE(sandbox::RunKyt(h_->sandbox(), {"delete", "C:\\Program\\Beta.Project"}).status, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(h_->ProjectStatus()->Text(), window::NoProjectNotice("C:\\Program"),
-                              kShows);
+    QTRY_COMPARE_WITH_TIMEOUT(h_->ProjectStatus()->Text(),
+                              window::NoProjectNotice(h_->sandbox().Host("c/Program")), kShows);
     QCOMPARE(h_->Captions(), (Strings{"", "", "", ""}));
     QVERIFY(!h_->OverUp()->isEnabled());
     QVERIFY(!h_->OverDown()->isEnabled());
@@ -206,7 +264,8 @@ class RefreshTest : public QObject {
     QVERIFY(
         QDir(QString::fromStdString(h_->sandbox().Host("c/Program/Alpha"))).removeRecursively());
     QTRY_COMPARE_WITH_TIMEOUT(h_->ProjectStatus()->Text(),
-                              window::MissingFolderNotice("C:\\Program\\Alpha"), kShows);
+                              window::MissingFolderNotice(h_->sandbox().Host("c/Program/Alpha")),
+                              kShows);
     QCOMPARE(h_->AppList()->count(), 0);
     QCOMPARE(h_->UpToDate()->Caption(), std::string());
     QCOMPARE(h_->AppStatus()->Text(), std::string());

@@ -269,9 +269,11 @@ class StartupTest : public QObject {
     QCOMPARE(STATUS::GetStatusValue("Pathwarden", "ID"), std::string(kId));
     QCOMPARE(h_->ProjectList()->count(), 0);
     const std::string notice = h_->ProjectStatus()->Text();
-    QCOMPARE(notice, window::NoProjectNotice("C:\\Program"));
+    // The folder as the host spells it, where the user finds it.
+    const std::string folder = h_->sandbox().Host("c/Program");
+    QCOMPARE(notice, window::NoProjectNotice(folder));
     QVERIFY(notice.find("(*.Project)") != std::string::npos);
-    QVERIFY(notice.find("\r\nC:\\Program\r\n") != std::string::npos);
+    QVERIFY(notice.find("\r\n" + folder + "\r\n") != std::string::npos);
     // No verdict, no application, nothing to scroll.
     QCOMPARE(h_->UpToDate()->Caption(), std::string());
     QVERIFY(h_->UpToDate()->toolTip().isEmpty());

@@ -50,7 +50,8 @@ TEST_F(WindowCase, StartUpRegistersThenShowsTheFirstProjectAndApplication) {
 
 TEST_F(WindowCase, StartUpWithoutProjectsSaysWhereTheyBelong) {
   Start();
-  EXPECT_EQ(ProjectStatus()->Text(), window::NoProjectNotice("C:\\Program"));
+  // The folder as the host spells it, where the user finds it.
+  EXPECT_EQ(ProjectStatus()->Text(), window::NoProjectNotice(sandbox().Host("c/Program")));
   EXPECT_EQ(Captions(), (Strings{"", "", "", ""}));
   EXPECT_FALSE(OverUp()->Enabled());
   EXPECT_FALSE(OverDown()->Enabled());
@@ -100,7 +101,8 @@ TEST_F(WindowCase, ChoosingAProjectShowsItsOwnApplicationsFromTheFirstItem) {
   ASSERT_TRUE(ProjectList()->SetDirectory("C:\\Program"));
   ASSERT_TRUE(ProjectList()->SelectItem(2));
   EXPECT_TRUE(AppList()->FileNames().empty());
-  EXPECT_EQ(ProjectStatus()->Text(), window::MissingFolderNotice("C:\\Program\\Gamma"));
+  EXPECT_EQ(ProjectStatus()->Text(),
+            window::MissingFolderNotice(sandbox().Host("c/Program/Gamma")));
   EXPECT_EQ(UpToDate()->Caption(), "");
   EXPECT_EQ(AppStatus()->Text(), "");
 }
@@ -376,6 +378,72 @@ TEST(WindowCases, PickSelectsThePassage) {
     SCOPED_TRACE(c.name);
     Case run(c);
   }
+}
+
+TEST_F(WindowCase, AnotherTextKeepsTheSelectionWhereItsBytesRemain) {
+  const std::string text = "Intro\r\nRoof\r\nTiles\r\nend\r\n";
+  struct KeptCase {
+    const char* name;
+    std::string after;
+    int start;  // where the selection stands in the new text; -1 when it is dropped
+  };
+  const KeptCase cases[] = {
+      {"the same text", text, 7},
+      {"a line added at the end", text + "more\r\n", 7},
+      {"a line added above", "New\r\n" + text, 12},
+      {"a byte-order mark added", "\xEF\xBB\xBF" + text, 10},
+      {"the nearer of two places", "Roof\r\nTiles\r\n\r\n\r\nIntro\r\nRoof\r\nTiles\r\n", 0},
+      {"the passage changed", "Intro\r\nRoof\r\nSlates\r\nend\r\n", -1},
+      {"the passage gone", "Intro\r\n", -1},
+  };
+  WriteProject("Alpha", NumberedItems(1), "");
+  Start();
+  platform::TextBox* box = ProjectStatus();
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    box->SetText(text);
+    ASSERT_TRUE(box->SetSelectionStart(7));
+    ASSERT_TRUE(box->SetSelectionLength(12));
+    box->UpdateText(c.after);
+    EXPECT_EQ(box->Text(), c.after);
+    if (c.start < 0) {
+      EXPECT_EQ(box->SelectionLength(), 0);
+      EXPECT_EQ(box->ShownSelection(), "");
+    } else {
+      EXPECT_EQ(box->SelectionStart(), c.start);
+      EXPECT_EQ(box->SelectionLength(), 12);
+      EXPECT_EQ(box->ShownSelection(), "Roof\nTiles");
+    }
+  }
+}
+
+TEST_F(WindowCase, ARefreshKeepsThePickedPassageWhileItStands) {
+  const std::string text = "Intro\r\nItem 2 begins\r\n  and goes on.\r\nend\r\n";
+  const std::string passage = "Item 2 begins\r\n  and goes on.\r";
+  WriteProject("Alpha", NumberedItems(4), text.c_str());
+  Start();
+  OverPoint(1)->Press();
+  platform::TextBox* box = ProjectStatus();
+  const auto selected = [box] {
+    return box->Text().substr(static_cast<std::size_t>(box->SelectionStart()),
+                              static_cast<std::size_t>(box->SelectionLength()));
+  };
+  ASSERT_EQ(selected(), passage);
+
+  // Another program adds a line above and one below: the passage stays selected.
+  const std::string longer = "News\r\n" + text + "more\r\n";
+  WriteBesideProgram("Alpha/Project status.txt", longer);
+  ASSERT_TRUE(LetEventsRunUntil([box, &longer] { return box->Text() == longer; }));
+  EXPECT_EQ(box->SelectionStart(), 6 + 7);
+  EXPECT_EQ(selected(), passage);
+  EXPECT_EQ(box->ShownSelection(), "Item 2 begins\n  and goes on.");
+
+  // The passage is rewritten: there is nothing of it left to show selected.
+  const std::string rewritten = "Intro\r\nItem 2 done\r\nend\r\n";
+  WriteBesideProgram("Alpha/Project status.txt", rewritten);
+  ASSERT_TRUE(LetEventsRunUntil([box, &rewritten] { return box->Text() == rewritten; }));
+  EXPECT_EQ(box->SelectionLength(), 0);
+  EXPECT_EQ(box->ShownSelection(), "");
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "tests/window_cases/window_fixture.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "platform/text.h"
 #include "tests/support/library_fixture.h"
@@ -41,6 +47,13 @@ WindowFixture::WindowFixture() {
 
 WindowFixture::~WindowFixture() {
   window_.reset();
+#if defined(_WIN32)
+  // A window that closed left a quit request for the event loop, which would end every
+  // LetEventsRun of the next test's window at once.
+  MSG quit;
+  while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+#endif
   sandbox::ResetLibraryState();
   Declarations::ResetUnitState();
 }
@@ -70,6 +83,16 @@ window::Window& WindowFixture::Start() {
   Create();
   window_->Load();
   return *window_;
+}
+
+bool WindowFixture::LetEventsRunUntil(const std::function<bool()>& shown) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    platform::LetEventsRun();
+    if (shown()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 template <typename Control>

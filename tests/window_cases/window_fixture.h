@@ -5,6 +5,7 @@
 #ifndef TESTS_WINDOW_CASES_WINDOW_FIXTURE_H_
 #define TESTS_WINDOW_CASES_WINDOW_FIXTURE_H_
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -67,6 +68,10 @@ class WindowFixture {
   platform::CommandButton* OverDown() const;
   platform::OptionButton* OverPoint(int row) const;
   platform::CheckBox* OverCheck(int row) const;
+
+  // Lets the window's events run, as its event loop does, until shown() holds; false when
+  // it does not within 30 seconds, which a loaded machine may need to see a file change.
+  bool LetEventsRunUntil(const std::function<bool()>& shown);
 
   // What the overview panel shows: the four captions, the four check box values, and the
   // row whose option button is on (-1 for none).

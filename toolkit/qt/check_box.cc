@@ -5,6 +5,8 @@ namespace platform {
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) { setTristate(true); }
 
 bool CheckBox::SetValue(int value) {
+  // The box repaints at every state it is given, also its own.
+  if (value == Value()) return true;
   switch (value) {
     case 0:
       setCheckState(Qt::Unchecked);

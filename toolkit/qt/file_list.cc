@@ -1,7 +1,6 @@
 #include "toolkit/qt/file_list.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 #include <optional>
 
@@ -9,15 +8,7 @@
 #include "toolkit/qt/display_text.h"
 
 namespace platform {
-namespace {
-
-// The focus frame: its width in pixels, and how much darker than the selection's colour.
-constexpr int kFocusWidth = 2;
-constexpr int kFocusDarker = 160;
-
-}  // namespace
-
-FileList::FileList(QWidget* parent) : QListWidget(parent) {
+FileList::FileList(QWidget* parent) : FramedList(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QListWidget::itemSelectionChanged, this, &FileList::OnSelectionChanged);
 }
@@ -70,14 +61,16 @@ bool FileList::SelectItem(int index) {
 
 bool FileList::Reselect(std::string_view name) {
   const auto found = std::find(names_.begin(), names_.end(), name);
+  const int index = found == names_.end() ? -1 : static_cast<int>(found - names_.begin());
+  if (index == SelectedIndex()) return index >= 0;
   quiet_ = true;
-  if (found == names_.end()) {
+  if (index < 0) {
     clearSelection();
   } else {
-    setCurrentRow(static_cast<int>(found - names_.begin()), QItemSelectionModel::ClearAndSelect);
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
   }
   quiet_ = false;
-  return found != names_.end();
+  return index >= 0;
 }
 
 void FileList::mousePressEvent(QMouseEvent* event) {
@@ -87,30 +80,6 @@ void FileList::mousePressEvent(QMouseEvent* event) {
   const bool was_selected = pressed != nullptr && pressed->isSelected();
   QListWidget::mousePressEvent(event);
   if (was_selected && event->button() == Qt::LeftButton && pressed->isSelected()) emit Click();
-}
-
-void FileList::paintEvent(QPaintEvent* event) {
-  QListWidget::paintEvent(event);
-  if (!hasFocus()) return;
-  // The style's own mark is a faint dotted line; this one is seen at a glance.
-  QListWidgetItem* current = currentItem();
-  const QRect marked = current != nullptr ? visualItemRect(current) : viewport()->rect();
-  QPainter painter(viewport());
-  painter.setPen(QPen(palette().color(QPalette::Highlight).darker(kFocusDarker), kFocusWidth));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(
-      marked.adjusted(kFocusWidth / 2, kFocusWidth / 2, -kFocusWidth / 2, -kFocusWidth / 2));
-}
-
-// The frame may stand around the whole list, more than the view repaints on a focus change.
-void FileList::focusInEvent(QFocusEvent* event) {
-  QListWidget::focusInEvent(event);
-  viewport()->update();
-}
-
-void FileList::focusOutEvent(QFocusEvent* event) {
-  QListWidget::focusOutEvent(event);
-  viewport()->update();
 }
 
 void FileList::OnSelectionChanged() {

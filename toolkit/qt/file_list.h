@@ -4,15 +4,16 @@
 #ifndef TOOLKIT_QT_FILE_LIST_H_
 #define TOOLKIT_QT_FILE_LIST_H_
 
-#include <QListWidget>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "toolkit/qt/framed_list.h"
+
 namespace platform {
 
-class FileList : public QListWidget {
+class FileList : public FramedList {
   Q_OBJECT
 
  public:
@@ -62,9 +63,6 @@ class FileList : public QListWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void OnSelectionChanged();

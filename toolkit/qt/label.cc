@@ -11,11 +11,13 @@ namespace platform {
 Label::Label(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
 void Label::SetCaption(std::string_view caption) {
+  if (caption == caption_) return;
   caption_ = caption;
   setText(DisplayText(caption));
 }
 
 void Label::SetToolTipText(std::string_view text) {
+  if (text == tool_tip_) return;
   tool_tip_ = text;
   // Qt shows a plain text on one line however long, and wraps a text that looks like markup
   // into a narrow box; as markup of fixed lines, every text shows the same way.

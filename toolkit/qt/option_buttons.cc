@@ -10,6 +10,7 @@ OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent) {
 }
 
 void OptionButton::SetCaption(std::string_view caption) {
+  if (caption == caption_) return;
   caption_ = caption;
   setText(CaptionText(caption));
 }

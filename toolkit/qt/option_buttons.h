@@ -31,7 +31,9 @@ class OptionButton : public QRadioButton {
   void Press() { click(); }
 
   // Turns the button on or off without a pick.
-  void SetChecked(bool on) { setChecked(on); }
+  void SetChecked(bool on) {
+    if (on != isChecked()) setChecked(on);
+  }
 
   // True when the button is on.
   bool On() const { return isChecked(); }

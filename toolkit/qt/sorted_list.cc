@@ -4,7 +4,7 @@
 
 namespace platform {
 
-SortedList::SortedList(QWidget* parent) : QListWidget(parent) { setSortingEnabled(true); }
+SortedList::SortedList(QWidget* parent) : FramedList(parent) { setSortingEnabled(true); }
 
 void SortedList::AddItem(std::string_view item) { addItem(DisplayText(item)); }
 

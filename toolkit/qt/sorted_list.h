@@ -1,13 +1,15 @@
-// A list box that keeps its items sorted.
+// A list box that keeps its items sorted; while it has the focus, a solid frame marks its
+// current item, or the whole list while it is empty.
 #ifndef TOOLKIT_QT_SORTED_LIST_H_
 #define TOOLKIT_QT_SORTED_LIST_H_
 
-#include <QListWidget>
 #include <string_view>
+
+#include "toolkit/qt/framed_list.h"
 
 namespace platform {
 
-class SortedList : public QListWidget {
+class SortedList : public FramedList {
   Q_OBJECT
 
  public:

@@ -1,11 +1,15 @@
 #include "toolkit/qt/text_box.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
+#include <optional>
 
 #include "platform/text.h"
+#include "toolkit/kept_selection.h"
 #include "toolkit/qt/display_text.h"
 #include "toolkit/utf8.h"
 
@@ -81,12 +85,41 @@ void TextBox::SetText(std::string_view text) {
 
 void TextBox::UpdateText(std::string_view text) {
   if (text == text_) return;
-  const int vertical = verticalScrollBar()->value();
+  const ShownLine top = TopLine();
   const int horizontal = horizontalScrollBar()->value();
+  const std::optional<std::size_t> kept =
+      SelectionFoundAgain(text_, text, static_cast<std::size_t>(selection_start_),
+                          static_cast<std::size_t>(selection_length_));
+  const int length = selection_length_;
   SetText(text);
-  // The bars take the new text's range once it is laid out; a value past it ends there.
-  verticalScrollBar()->setValue(vertical);
+  if (kept) {
+    selection_start_ = static_cast<int>(*kept);
+    selection_length_ = length;
+    ShowSelection(selection_start_, length);
+  }
+  ShowTopLine(top);
   horizontalScrollBar()->setValue(horizontal);
+}
+
+TextBox::ShownLine TextBox::TopLine() const {
+  const QTextBlock top = firstVisibleBlock();
+  // The bar counts lines, the wrapped ones of every block laid out so far.
+  return {top.blockNumber(), verticalScrollBar()->value() - top.firstLineNumber()};
+}
+
+void TextBox::ShowTopLine(ShownLine top) {
+  QTextBlock block = document()->findBlockByNumber(top.block);
+  if (!block.isValid()) block = document()->lastBlock();
+  // A block counts as one line until it is laid out: the blocks above the line are laid out
+  // first, so that the line is counted where the screen shows it.
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  for (QTextBlock above = document()->firstBlock(); above.isValid() && above != block;
+       above = above.next()) {
+    layout->blockBoundingRect(above);
+  }
+  layout->blockBoundingRect(block);
+  const int line = std::clamp(top.line, 0, std::max(0, block.lineCount() - 1));
+  verticalScrollBar()->setValue(block.firstLineNumber() + line);
 }
 
 bool TextBox::SetSelectionStart(int start) {

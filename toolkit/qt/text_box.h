@@ -28,7 +28,9 @@ class TextBox : public QPlainTextEdit {
   void SetText(std::string_view text);
 
   // Replaces the text as SetText does, but keeps the reader's place: the same text as shown
-  // changes nothing, its selection included; another text keeps the scroll positions.
+  // changes nothing, its selection included. Another text shows from the same first visible
+  // line (the same line of the same paragraph, once the new text is laid out), and keeps a
+  // selection whose bytes it still holds, where they stand nearest their old place.
   void UpdateText(std::string_view text);
 
   // The text exactly as last set.
@@ -58,6 +60,14 @@ class TextBox : public QPlainTextEdit {
   std::string ShownSelection() const;
 
  private:
+  // The first line that the box shows: its paragraph (block), and the wrapped line in it.
+  struct ShownLine {
+    int block;
+    int line;
+  };
+  ShownLine TopLine() const;
+  // Scrolls so that top is the first line shown, or the nearest line that the text has.
+  void ShowTopLine(ShownLine top);
   // Shows the byte range [start, start + length) as the screen's selection.
   void ShowSelection(int start, int length);
   // Takes the selection that the user made on screen.

@@ -10,6 +10,7 @@ CheckBox::CheckBox(Control* parent) : Control(parent) {
 bool CheckBox::SetValue(int value) {
   static constexpr WPARAM kStates[] = {BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE};
   if (value < 0 || value > 2) return false;
+  if (value == Value()) return true;
   ::SendMessageW(Handle(), BM_SETCHECK, kStates[value], 0);
   return true;
 }

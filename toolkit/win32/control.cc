@@ -99,6 +99,7 @@ bool Control::SetFocus() {
 bool Control::HasFocus() const { return handle_ != nullptr && ::GetFocus() == handle_; }
 
 void Control::SetEnabled(bool enabled) {
+  if (enabled == Enabled()) return;
   const bool had_focus = HasFocus();
   ::EnableWindow(handle_, enabled ? TRUE : FALSE);
   Form* form = OwningForm();
@@ -119,14 +120,19 @@ void Control::Create(const wchar_t* window_class, DWORD style, DWORD ex_style,
   const std::wstring caption(text);
   HWND parent = parent_ != nullptr ? parent_->Handle() : nullptr;
   if (parent == nullptr) return;
-  HWND window = ::CreateWindowExW(ex_style, window_class, caption.c_str(),
-                                  WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextChildId())),
-                                  ::GetModuleHandleW(nullptr), nullptr);
+  HWND window = ::CreateWindowExW(
+      ex_style, window_class, caption.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0,
+      0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextChildId())),
+      ::GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) return;
   Attach(window);
   ::SetWindowSubclass(window, SubclassProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
+  StackOnTop();
+}
+
+void Control::StackOnTop() {
+  ::SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Control::CreateOwnClass(DWORD style, DWORD ex_style, std::wstring_view text) {
@@ -134,6 +140,7 @@ void Control::CreateOwnClass(DWORD style, DWORD ex_style, std::wstring_view text
   own_class_ = true;
   const std::wstring caption(text);
   const bool child = (style & WS_CHILD) != 0;
+  if (child) style |= WS_CLIPSIBLINGS;
   HWND parent = child && parent_ != nullptr ? parent_->Handle() : nullptr;
   if (child && parent == nullptr) return;
   const int place = child ? 0 : CW_USEDEFAULT;
@@ -142,6 +149,7 @@ void Control::CreateOwnClass(DWORD style, DWORD ex_style, std::wstring_view text
                     parent, id, ::GetModuleHandleW(nullptr), this);
   if (child && handle_ != nullptr) {
     ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
+    StackOnTop();
   }
 }
 

@@ -74,10 +74,13 @@ class Control : public Owned {
 
   // Creates the window as a child of the parent's window from a standard class (or
   // comctl32's), visible, with the form's font, and routes its messages to HandleMessage.
+  // Like every child, it lies above the siblings made before it and paints nothing where
+  // one made after it lies (the order of Qt's widgets), so that overlapping controls look
+  // the same whichever of them paints last.
   void Create(const wchar_t* window_class, DWORD style, DWORD ex_style, std::wstring_view text);
 
   // Creates the window from the toolkit's own class; a child of the parent's window when
-  // style has WS_CHILD, else a top-level window.
+  // style has WS_CHILD, stacked and clipped as Create's, else a top-level window.
   void CreateOwnClass(DWORD style, DWORD ex_style, std::wstring_view text);
 
   // Every message of the window. The default hands the notifications that child windows
@@ -106,6 +109,8 @@ class Control : public Owned {
   void Attach(HWND window);
   // Forgets the handle of a window that is going away.
   void Detach();
+  // Puts the child window above its siblings.
+  void StackOnTop();
 
   HWND handle_ = nullptr;
   bool own_class_ = false;

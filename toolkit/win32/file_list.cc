@@ -63,8 +63,10 @@ bool FileList::SelectItem(int index) {
 
 bool FileList::Reselect(std::string_view name) {
   const auto found = std::find(names_.begin(), names_.end(), name);
-  ShowSelected(found == names_.end() ? -1 : static_cast<int>(found - names_.begin()));
-  return found != names_.end();
+  const int index = found == names_.end() ? -1 : static_cast<int>(found - names_.begin());
+  // A selection made again repaints the whole list.
+  if (index != SelectedIndex()) ShowSelected(index);
+  return index >= 0;
 }
 
 void FileList::ShowSelected(int index) {

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "platform/backend.h"
 #include "platform/path_map.h"
+#include "platform/win32/wide_text.h"
 #include "toolkit/win32/form.h"
 
 namespace platform {
@@ -53,27 +55,27 @@ FileWatch::FileWatch(int interval_ms, Form* owner) : owner_(owner), interval_ms_
   owner_->Adopt(std::unique_ptr<Owned>(this));
 }
 
-FileWatch::~FileWatch() {
-  if (timer_ != 0) owner_->StopTimer(timer_);
-}
+FileWatch::~FileWatch() { StopNotifying(); }
 
 void FileWatch::Watch(const std::vector<std::string>& files,
                       const std::vector<std::string>& folders) {
+  if (files == files_ && folders == folders_) return;
   files_ = files;
   folders_ = folders;
   if (files_.empty() && folders_.empty()) {
-    if (timer_ != 0) owner_->StopTimer(timer_);
-    timer_ = 0;
+    StopNotifying();
     last_.clear();
     return;
   }
   last_ = Fingerprint();
-  if (timer_ == 0) timer_ = owner_->StartTimer(interval_ms_, [this] { Check(); });
+  Notify();
 }
 
 bool FileWatch::Check() {
   if (checking_ || (files_.empty() && folders_.empty())) return false;
   std::string now = Fingerprint();
+  // A folder that has come since is watched itself from now on.
+  Notify();
   if (now == last_) return false;
   last_ = std::move(now);
   // The handler may watch anew, which sets the state to measure against itself.
@@ -104,7 +106,7 @@ std::string FileWatch::Describe(const std::string& host, std::map<std::string, L
   return host + " " + stat + " " + std::to_string(look.hash) + "\n";
 }
 
-std::string FileWatch::Fingerprint() {
+std::vector<std::string> FileWatch::HostPaths() const {
   std::vector<std::string> hosts;
   for (const std::string& file : files_) {
     if (std::optional<std::string> host = HostPath(file)) {
@@ -115,13 +117,91 @@ std::string FileWatch::Fingerprint() {
   for (const std::string& folder : folders_) {
     if (std::optional<std::string> host = HostPath(folder)) hosts.push_back(*host);
   }
+  return hosts;
+}
+
+std::string FileWatch::Fingerprint() {
   std::string fingerprint;
   std::map<std::string, Look> looks;
-  for (const std::string& host : hosts) {
+  for (const std::string& host : HostPaths()) {
     if (!host.empty()) fingerprint += Describe(host, looks);
   }
   looks_ = std::move(looks);
   return fingerprint;
+}
+
+void FileWatch::Notify() {
+  // The folders that hold what is watched, each one that does not exist yet replaced by the
+  // nearest folder above it that does, in which it will come.
+  std::set<std::string> folders;
+  Backend& backend = CurrentBackend();
+  for (const std::string& host : HostPaths()) {
+    std::string folder = host;
+    for (;;) {
+      const std::optional<FileInfo> info = backend.Stat(folder);
+      if (info && info->kind == FileKind::kDirectory) break;
+      const std::string above = HostDirectory(folder);
+      if (above.empty() || above == folder) {
+        folder.clear();
+        break;
+      }
+      folder = above;
+    }
+    if (!folder.empty()) folders.insert(folder);
+  }
+  for (auto it = notifications_.begin(); it != notifications_.end();) {
+    if (folders.erase(it->first) != 0) {
+      ++it;
+      continue;
+    }
+    StopWaitingFor(it->second);
+    ::FindCloseChangeNotification(it->second);
+    it = notifications_.erase(it);
+  }
+  bool told = true;
+  for (const std::string& folder : folders) {
+    HANDLE notification =
+        ::FindFirstChangeNotificationW(WideFromBytes(folder).c_str(), FALSE,
+                                       FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                                           FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    if (notification == INVALID_HANDLE_VALUE) {
+      told = false;
+      continue;
+    }
+    if (!WaitFor(notification, [this, notification] { Notified(notification); })) {
+      ::FindCloseChangeNotification(notification);
+      told = false;
+      continue;
+    }
+    notifications_[folder] = notification;
+  }
+  polling_ = !told;
+  if (polling_ && timer_ == 0) timer_ = owner_->StartTimer(interval_ms_, [this] { Tick(); });
+}
+
+void FileWatch::StopNotifying() {
+  for (const auto& [folder, notification] : notifications_) {
+    StopWaitingFor(notification);
+    ::FindCloseChangeNotification(notification);
+  }
+  notifications_.clear();
+  if (timer_ != 0) owner_->StopTimer(timer_);
+  timer_ = 0;
+  polling_ = false;
+}
+
+void FileWatch::Notified(HANDLE notification) {
+  ::FindNextChangeNotification(notification);
+  // A burst of changes is looked at once, an interval after the first.
+  if (timer_ == 0) timer_ = owner_->StartTimer(interval_ms_, [this] { Tick(); });
+}
+
+void FileWatch::Tick() {
+  if (!polling_) {
+    owner_->StopTimer(timer_);
+    timer_ = 0;
+  }
+  Check();
 }
 
 }  // namespace platform

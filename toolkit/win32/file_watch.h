@@ -1,12 +1,14 @@
 // Watches files and folders that other programs change, and says so at most once per
-// interval. It looks rather than waits for the system's word: every interval a timer of the
-// form compares a fingerprint of what is watched, read through the platform layer, with the
-// one before, which works alike on local disks and on shared folders, where change
-// notifications are not to be relied on. A file replaced by renaming another over it, a
-// file that comes into a watched folder or leaves it, and a path that names nothing yet and
-// then something, all change the fingerprint. A file's content is read only while a change
-// could still hide behind an unchanged size and modification time: for a few seconds after
-// they last changed.
+// interval. The system tells of changes in the folders that hold what is watched (change
+// notifications, waited for by the event loop); an interval after the first word the watch
+// looks, comparing a fingerprint of what is watched, read through the platform layer, with
+// the one before, and reports a change only when they differ: a file replaced by renaming
+// another over it, a file that comes into a watched folder or leaves it, a path that names
+// nothing yet and then something. A folder that does not exist yet is watched from the
+// nearest folder above it that does. Idle, it costs nothing. Where the system cannot tell of
+// a folder's changes (some shared folders), the watch looks every interval instead. A file's
+// content is read only while a change could still hide behind an unchanged size and
+// modification time: for a few seconds after they last changed.
 #ifndef TOOLKIT_WIN32_FILE_WATCH_H_
 #define TOOLKIT_WIN32_FILE_WATCH_H_
 
@@ -29,14 +31,15 @@ inline constexpr ULONGLONG kFileWatchSettleMs = 4000;
 
 class FileWatch : public Owned {
  public:
-  // Watches nothing yet; changes are looked for every interval_ms milliseconds once
-  // something is watched. Owned by owner, whose timer it uses.
+  // Watches nothing yet; a change is looked for interval_ms milliseconds after the system's
+  // word of it. Owned by owner, whose timer it uses.
   FileWatch(int interval_ms, Form* owner);
   ~FileWatch() override;
 
   // Watches the files (Windows paths) with the folders that hold them, and the folders,
   // instead of whatever was watched before; what they hold now is the state that later
-  // changes are measured against. Watching nothing stops looking.
+  // changes are measured against. The same files and folders as watched already change
+  // nothing. Watching nothing stops looking.
   void Watch(const std::vector<std::string>& files, const std::vector<std::string>& folders);
 
   // What runs, from the event loop, when something watched changed. Replaces the one before.
@@ -47,6 +50,9 @@ class FileWatch : public Owned {
   // nothing.
   bool Check();
 
+  // True while some watched folder can only be looked at every interval.
+  bool Polling() const { return polling_; }
+
  private:
   // A file's or folder's state at the last look.
   struct Look {
@@ -55,9 +61,20 @@ class FileWatch : public Owned {
     ULONGLONG since = 0;     // when stat was first seen as it is, in ms of GetTickCount64
   };
 
+  // The host paths watched: each file and the folder that holds it, and each folder.
+  std::vector<std::string> HostPaths() const;
   // What is watched, as it stands now: each path's kind, size, modification time and a hash
   // of its content (of a folder, its names). Remembers the looks for the next time.
   std::string Fingerprint();
+  // Asks the system to tell of the changes in every folder that holds a watched path, and
+  // no others; where it cannot, looks every interval.
+  void Notify();
+  // Stops every notification and the timer.
+  void StopNotifying();
+  // The system told of a change in a folder: looks once the interval has passed.
+  void Notified(HANDLE notification);
+  // The timer's tick: looks, and ends a wait of one interval.
+  void Tick();
   // One line of the fingerprint: the path and what stands there now; records the look in
   // looks.
   std::string Describe(const std::string& host, std::map<std::string, Look>& looks) const;
@@ -65,9 +82,11 @@ class FileWatch : public Owned {
   Form* owner_;
   int interval_ms_;
   UINT_PTR timer_ = 0;
-  std::vector<std::string> files_;     // Windows paths
-  std::vector<std::string> folders_;   // Windows paths
-  std::map<std::string, Look> looks_;  // by host path
+  bool polling_ = false;                         // the timer looks every interval
+  std::map<std::string, HANDLE> notifications_;  // by host folder
+  std::vector<std::string> files_;               // Windows paths
+  std::vector<std::string> folders_;             // Windows paths
+  std::map<std::string, Look> looks_;            // by host path
   std::string last_;
   bool checking_ = false;
   std::function<void()> on_change_;

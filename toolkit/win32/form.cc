@@ -49,6 +49,32 @@ void DispatchOne(MSG& message) {
   ::DispatchMessageW(&message);
 }
 
+// The handles that the event loop waits for, and what each runs when signalled.
+struct Wait {
+  HANDLE handle;
+  std::function<void()> signalled;
+};
+std::vector<Wait> waits;
+
+// The handles, for MsgWaitForMultipleObjects, which takes one place for the messages.
+constexpr std::size_t kMaxWaits = MAXIMUM_WAIT_OBJECTS - 1;
+
+// Runs what each signalled handle asks for, once.
+void RunSignalled() {
+  // A run may stop or start waits: each handle is looked up again before it runs.
+  std::vector<HANDLE> handles;
+  for (const Wait& wait : waits) handles.push_back(wait.handle);
+  for (HANDLE handle : handles) {
+    if (::WaitForSingleObject(handle, 0) != WAIT_OBJECT_0) continue;
+    for (const Wait& wait : waits) {
+      if (wait.handle != handle) continue;
+      const std::function<void()> signalled = wait.signalled;
+      signalled();
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 Form::Form(std::string_view name, std::string_view caption, int width, int height, double points)
@@ -181,9 +207,32 @@ void Form::StopTimer(UINT_PTR id) {
 }
 
 bool Form::PreTranslate(const MSG& message) {
-  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || focus_order_.empty() ||
-      KeyDown(VK_CONTROL) || KeyDown(VK_MENU)) {
+  if (message.message != WM_KEYDOWN || focus_order_.empty() || KeyDown(VK_CONTROL) ||
+      KeyDown(VK_MENU)) {
     return false;
+  }
+  bool forward = true;
+  switch (message.wParam) {
+    case VK_TAB:
+      forward = !KeyDown(VK_SHIFT);
+      break;
+    case VK_UP:
+    case VK_LEFT:
+      forward = false;
+      [[fallthrough]];
+    case VK_DOWN:
+    case VK_RIGHT: {
+      // The arrows belong to a control that takes them (a text box, a list); on a button
+      // they move the focus as Tab does, as on Qt's buttons, whatever the stacking order
+      // that the dialog manager's arrows would follow.
+      MSG key = message;
+      const LRESULT wants = ::SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam,
+                                           reinterpret_cast<LPARAM>(&key));
+      if ((wants & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) != 0) return false;
+      break;
+    }
+    default:
+      return false;
   }
   // The ordered control that holds the focus, or none.
   Control* from = nullptr;
@@ -195,7 +244,7 @@ bool Form::PreTranslate(const MSG& message) {
     }
     if (from != nullptr) break;
   }
-  MoveFocus(from, !KeyDown(VK_SHIFT));
+  MoveFocus(from, forward);
   return true;
 }
 
@@ -250,6 +299,16 @@ void UseScreenPixels() { ::SetProcessDPIAware(); }
 
 void GiveFocus(Control* control) { control->SetFocus(); }
 
+bool WaitFor(HANDLE handle, std::function<void()> signalled) {
+  if (waits.size() >= kMaxWaits) return false;
+  waits.push_back({handle, std::move(signalled)});
+  return true;
+}
+
+void StopWaitingFor(HANDLE handle) {
+  std::erase_if(waits, [handle](const Wait& wait) { return wait.handle == handle; });
+}
+
 void LetEventsRun() {
   MSG message;
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -259,13 +318,23 @@ void LetEventsRun() {
     }
     DispatchOne(message);
   }
+  RunSignalled();
 }
 
 int RunEventLoop() {
   MSG message;
-  BOOL got = 0;
-  while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) DispatchOne(message);
-  return got == 0 ? static_cast<int>(message.wParam) : 1;
+  for (;;) {
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+      DispatchOne(message);
+    }
+    RunSignalled();
+    std::vector<HANDLE> handles;
+    for (const Wait& wait : waits) handles.push_back(wait.handle);
+    // Asleep until a message comes or a handle is signalled.
+    ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), INFINITE,
+                                  QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
 }
 
 }  // namespace platform

@@ -72,7 +72,8 @@ class Form : public Control {
   UINT_PTR StartTimer(int interval_ms, std::function<void()> tick);
   void StopTimer(UINT_PTR id);
 
-  // Handles the keys that the form itself gives a meaning: Tab along the focus order. True
+  // Handles the keys that the form itself gives a meaning: Tab along the focus order, and
+  // the arrows along it too on a control that does not take them itself (a button). True
   // when message was handled and must not be dispatched.
   bool PreTranslate(const MSG& message);
 
@@ -105,8 +106,15 @@ void UseScreenPixels();
 // Moves the keyboard focus to control.
 void GiveFocus(Control* control);
 
-// Runs the events that wait (input, painting, timers) and returns once none is left. A quit
-// request that it meets is left for RunEventLoop.
+// From now on the event loop runs signalled whenever handle (a change notification, an
+// event) is signalled, until StopWaitingFor(handle); the loop sleeps while neither a message
+// nor a handle wakes it. False, with nothing changed, when the loop waits for as many handles
+// as it can already.
+bool WaitFor(HANDLE handle, std::function<void()> signalled);
+void StopWaitingFor(HANDLE handle);
+
+// Runs the events that wait (input, painting, timers, signalled handles) and returns once
+// none is left. A quit request that it meets is left for RunEventLoop.
 void LetEventsRun();
 
 // Runs events until a quit request (the form posts one when it closes) and returns its exit

@@ -11,8 +11,7 @@ constexpr int kTitleRoom = 2;
 
 Frame::Frame(std::string_view title, Control* parent) : Control(parent), title_(title) {
   // Its children clip its painting; Tab and the arrows step into them.
-  CreateOwnClass(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT,
-                 ScreenText(title));
+  CreateOwnClass(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, ScreenText(title));
 }
 
 LRESULT Frame::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -42,11 +42,14 @@ Label::~Label() {
 }
 
 void Label::SetCaption(std::string_view caption) {
+  // A label repaints at every caption it is given, also its own.
+  if (caption == caption_) return;
   caption_ = caption;
   ::SetWindowTextW(Handle(), ScreenText(caption).c_str());
 }
 
 void Label::SetToolTipText(std::string_view text) {
+  if (text == tool_tip_) return;
   tool_tip_ = text;
   if (Handle() == nullptr) return;
   if (tool_tip_window_ == nullptr) {

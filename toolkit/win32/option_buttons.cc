@@ -11,11 +11,14 @@ OptionButton::OptionButton(Control* parent) : Control(parent) {
 }
 
 void OptionButton::SetCaption(std::string_view caption) {
+  // A button repaints at every caption it is given, also its own.
+  if (caption == caption_) return;
   caption_ = caption;
   ::SetWindowTextW(Handle(), PlainCaption(caption).c_str());
 }
 
 void OptionButton::SetChecked(bool on) {
+  if (on == On()) return;
   ::SendMessageW(Handle(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 

@@ -4,17 +4,10 @@
 
 namespace platform {
 
-std::string ScreenshotPng(Form& form) {
-  HWND window = form.Handle();
-  if (window == nullptr) return std::string();
-  ::RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  RECT client = {};
-  ::GetClientRect(window, &client);
-  const int width = client.right;
-  const int height = client.bottom;
+std::string CaptureRgb(HDC source, const RECT& area) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
   if (width <= 0 || height <= 0) return std::string();
-
   // A top-down 24-bit DIB: rows of blue, green, red, each padded to 4 bytes.
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -24,13 +17,13 @@ std::string ScreenshotPng(Form& form) {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC window_dc = ::GetDC(window);
-  HDC memory_dc = ::CreateCompatibleDC(window_dc);
-  HBITMAP bitmap = ::CreateDIBSection(window_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memory_dc = ::CreateCompatibleDC(source);
+  HBITMAP bitmap = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   bool copied = false;
   if (memory_dc != nullptr && bitmap != nullptr) {
     HGDIOBJ old = ::SelectObject(memory_dc, bitmap);
-    copied = ::BitBlt(memory_dc, 0, 0, width, height, window_dc, 0, 0, SRCCOPY | CAPTUREBLT) != 0;
+    copied = ::BitBlt(memory_dc, 0, 0, width, height, source, area.left, area.top,
+                      SRCCOPY | CAPTUREBLT) != 0;
     ::GdiFlush();
     ::SelectObject(memory_dc, old);
   }
@@ -50,8 +43,20 @@ std::string ScreenshotPng(Form& form) {
   }
   if (bitmap != nullptr) ::DeleteObject(bitmap);
   if (memory_dc != nullptr) ::DeleteDC(memory_dc);
+  return rgb;
+}
+
+std::string ScreenshotPng(Form& form) {
+  HWND window = form.Handle();
+  if (window == nullptr) return std::string();
+  // What waits to be painted is painted first; what shows is taken as it stands.
+  ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT client = {};
+  ::GetClientRect(window, &client);
+  HDC window_dc = ::GetDC(window);
+  const std::string rgb = CaptureRgb(window_dc, client);
   ::ReleaseDC(window, window_dc);
-  return copied ? EncodePng(width, height, rgb) : std::string();
+  return rgb.empty() ? std::string() : EncodePng(client.right, client.bottom, rgb);
 }
 
 }  // namespace platform

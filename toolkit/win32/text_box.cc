@@ -1,9 +1,11 @@
 #include "toolkit/win32/text_box.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/text.h"
 #include "platform/win32/wide_text.h"
+#include "toolkit/kept_selection.h"
 #include "toolkit/utf8.h"
 
 namespace platform {
@@ -81,10 +83,53 @@ void TextBox::SetText(std::string_view text) {
 
 void TextBox::UpdateText(std::string_view text) {
   if (text == text_) return;
-  const LRESULT first_line = ::SendMessageW(Handle(), EM_GETFIRSTVISIBLELINE, 0, 0);
+  TakeScreenSelection();
+  const ShownLine top = TopLine();
+  const std::optional<std::size_t> kept =
+      SelectionFoundAgain(text_, text, static_cast<std::size_t>(selection_start_),
+                          static_cast<std::size_t>(selection_length_));
+  const int length = selection_length_;
   SetText(text);
-  // A line past the new text's end scrolls as far as the text goes.
-  ::SendMessageW(Handle(), EM_LINESCROLL, 0, first_line);
+  if (kept) {
+    selection_start_ = static_cast<int>(*kept);
+    selection_length_ = length;
+    ShowSelection(selection_start_, length, /*into_view=*/false);
+  }
+  ShowTopLine(top);
+}
+
+TextBox::ShownLine TextBox::TopLine() const {
+  const auto first = static_cast<int>(::SendMessageW(Handle(), EM_GETFIRSTVISIBLELINE, 0, 0));
+  const auto at = static_cast<std::size_t>(::SendMessageW(Handle(), EM_LINEINDEX, first, 0));
+  const std::wstring_view screen = std::wstring_view(map_.screen).substr(0, at);
+  // Every line end is one CR LF on the screen, so each one before opens a paragraph.
+  int paragraph = 0;
+  for (std::size_t end = screen.find(L"\r\n"); end != screen.npos;
+       end = screen.find(L"\r\n", end + 2)) {
+    ++paragraph;
+  }
+  const std::size_t opens = screen.rfind(L"\r\n");
+  const WPARAM start = opens == screen.npos ? 0 : opens + 2;
+  return {paragraph, first - static_cast<int>(::SendMessageW(Handle(), EM_LINEFROMCHAR, start, 0))};
+}
+
+void TextBox::ShowTopLine(ShownLine top) {
+  std::size_t start = 0;
+  for (int paragraph = 0; paragraph < top.block; ++paragraph) {
+    const std::size_t end = map_.screen.find(L"\r\n", start);
+    if (end == map_.screen.npos) break;
+    start = end + 2;
+  }
+  const std::size_t end = map_.screen.find(L"\r\n", start);
+  const auto line_of = [this](std::size_t at) {
+    return static_cast<int>(::SendMessageW(Handle(), EM_LINEFROMCHAR, at, 0));
+  };
+  const int first = line_of(start);
+  const int last = end == map_.screen.npos ? line_of(map_.screen.size()) : line_of(end);
+  const int line = first + std::clamp(top.line, 0, last - first);
+  const auto shown = static_cast<int>(::SendMessageW(Handle(), EM_GETFIRSTVISIBLELINE, 0, 0));
+  // A line past what the box can scroll to scrolls as far as the text goes.
+  ::SendMessageW(Handle(), EM_LINESCROLL, 0, line - shown);
 }
 
 namespace {
@@ -144,11 +189,11 @@ bool TextBox::SetSelectionLength(int length) {
   return true;
 }
 
-void TextBox::ShowSelection(int start, int length) {
+void TextBox::ShowSelection(int start, int length, bool into_view) {
   shown_start_ = static_cast<DWORD>(map_.screen_of_byte[static_cast<std::size_t>(start)]);
   shown_end_ = static_cast<DWORD>(map_.screen_of_byte[static_cast<std::size_t>(start + length)]);
   ::SendMessageW(Handle(), EM_SETSEL, shown_start_, shown_end_);
-  ::SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
+  if (into_view) ::SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
 }
 
 void TextBox::TakeScreenSelection() const {

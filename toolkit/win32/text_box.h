@@ -39,7 +39,9 @@ class TextBox : public Control {
   void SetText(std::string_view text);
 
   // Replaces the text as SetText does, but keeps the reader's place: the same text as shown
-  // changes nothing, its selection included; another text keeps the scroll position.
+  // changes nothing, its selection included. Another text shows from the same first visible
+  // line (the same line of the same paragraph), and keeps a selection whose bytes it still
+  // holds, where they stand nearest their old place.
   void UpdateText(std::string_view text);
 
   // The text exactly as last set.
@@ -69,8 +71,17 @@ class TextBox : public Control {
   std::string ShownSelection() const;
 
  private:
-  // Shows the byte range [start, start + length) as the screen's selection, in view.
-  void ShowSelection(int start, int length);
+  // The first line that the box shows: its paragraph, and the wrapped line in it.
+  struct ShownLine {
+    int block;
+    int line;
+  };
+  ShownLine TopLine() const;
+  // Scrolls so that top is the first line shown, or the nearest line that the text has.
+  void ShowTopLine(ShownLine top);
+  // Shows the byte range [start, start + length) as the screen's selection, scrolled into
+  // view unless into_view is false.
+  void ShowSelection(int start, int length, bool into_view = true);
   // Takes the selection that the user made on screen, when it is not the one last shown.
   void TakeScreenSelection() const;
 
