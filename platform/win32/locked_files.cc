@@ -170,6 +170,33 @@ std::unique_ptr<ReadableFile> ContentOf(HANDLE handle) {
   return reader;
 }
 
+// How long a guard waits, at most, for a name that a replace has emptied for a moment.
+constexpr int kAsideWaitMs = 100;
+
+// True when a file beside path, named as ReplaceAside names the file it moves aside
+// ("<path>.~N"), is locked: another process of ours is replacing the file at path, whose name
+// is empty until the new file takes it.
+bool ReplaceInFlight(const std::string& path) {
+  std::string folder = path.substr(0, path.find_last_of("\\/") + 1);
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(WideFromBytes(path + ".~*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool in_flight = false;
+  do {
+    HANDLE aside = OpenHandle(folder + BytesFromWide(found.cFileName), GENERIC_READ, OPEN_EXISTING);
+    if (aside == INVALID_HANDLE_VALUE) continue;
+    in_flight = !LockNow(aside);
+    if (!in_flight) {
+      OVERLAPPED at = {};
+      at.OffsetHigh = kLockOffsetHigh;
+      ::UnlockFileEx(aside, 0, 1, 0, &at);
+    }
+    ::CloseHandle(aside);
+  } while (!in_flight && ::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return in_flight;
+}
+
 class Win32FileLock : public FileLock {
  public:
   Win32FileLock(HANDLE handle, FileId id) : handle_(handle), id_(id) {}
@@ -271,14 +298,25 @@ Outcome OpenLock(const std::string& path, bool create, bool* created,
                  std::unique_ptr<FileLock>* lock) {
   *created = false;
   if (ReadOnlyAttribute(path).value_or(false)) return Outcome::kReadOnly;
-  HANDLE handle =
-      OpenHandle(path, GENERIC_READ | GENERIC_WRITE, create ? OPEN_ALWAYS : OPEN_EXISTING);
+  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+  // A name that another process of ours is replacing aside is absent for a moment: neither
+  // "nothing to change" nor a new file of our own is the answer then; the file is.
+  const ULONGLONG deadline = ::GetTickCount64() + kAsideWaitMs;
+  while (error == ERROR_FILE_NOT_FOUND && ::GetTickCount64() < deadline && ReplaceInFlight(path)) {
+    ::Sleep(1);
+    handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+  }
+  if (error == ERROR_FILE_NOT_FOUND && create) {
+    handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+    error = ::GetLastError();
+    *created = handle != INVALID_HANDLE_VALUE && error != ERROR_ALREADY_EXISTS;
+  }
   if (handle == INVALID_HANDLE_VALUE) {
-    DWORD error = ::GetLastError();
     bool read_only = error == ERROR_ACCESS_DENIED && ReadOnlyAttribute(path).value_or(false);
     return read_only ? Outcome::kReadOnly : OutcomeOf(error);
   }
-  *created = create && ::GetLastError() != ERROR_ALREADY_EXISTS;
   BY_HANDLE_FILE_INFORMATION info;
   std::optional<FileId> id = IdOf(handle);
   if (!IsPlainFile(handle, &info) || !id) {
