@@ -2,7 +2,9 @@
 // rendered) is, pixel for pixel, what the display shows at the window's place, after
 // start-up and after a refresh has repainted a part of it. The program runs on a private
 // Xvfb display of its own; without Xvfb the test is skipped and says why.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,12 @@ std::string StartDisplay() {
   if (::pipe(ends) != 0) return "";
   display_server = ::fork();
   if (display_server == 0) {
+    // The server ends with the test, even one that a sanitizer aborts, and writes nothing
+    // into the test's output, which the test runner reads until every writer has closed it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, STDOUT_FILENO);
+    ::dup2(quiet, STDERR_FILENO);
     ::close(ends[0]);
     const std::string fd = std::to_string(ends[1]);
     ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-nolisten", "unix",
