@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "data/entry_line.h"
+#include "platform/console.h"
 
 namespace cli {
 
@@ -46,13 +47,12 @@ int ReadArguments(const Command& command, const std::vector<std::string>& args, 
   return kDone;
 }
 
-std::string TextArgument(std::string_view argument) {
+std::optional<std::string> TextArgument(std::string_view argument) {
   if (argument != "-") return std::string(argument);
   std::string text;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, got);
-  return text;
+  if (platform::ReadStandardInput(&text)) return text;
+  Complain("cannot read standard input: " + platform::StandardStreamProblem(stdin));
+  return std::nullopt;
 }
 
 std::optional<std::int32_t> WholeNumber(std::string_view argument) {

@@ -28,8 +28,9 @@ int ReadArguments(const Command& command, const std::vector<std::string>& args, 
                   bool ended, Invocation* invocation, bool* help, bool* trace);
 
 // The TEXT argument as the library takes it: "-" stands for all of standard input, byte for
-// byte (line breaks and a closing newline included); any other text is itself.
-std::string TextArgument(std::string_view argument);
+// byte (line breaks and a closing newline included); any other text is itself. nullopt,
+// after saying why on standard error, when standard input could not be read to its end.
+std::optional<std::string> TextArgument(std::string_view argument);
 
 // The argument as a 32-bit whole number: an optional "-" and decimal digits only; nullopt
 // for anything else or a number out of range.

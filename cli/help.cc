@@ -52,10 +52,10 @@ std::string_view ExitStatuses(Effect effect) {
   switch (effect) {
     case Effect::kRead:
       return "Exit status: 0 it printed what it found, 1 nothing found, 2 wrong input, 3 "
-             "the databank or file could not be reached.";
+             "the databank or file could not be reached or the output could not be written.";
     case Effect::kReport:
       return "Exit status: 0 it printed the answer, 2 wrong input, 3 the databank or "
-             "directory could not be reached.";
+             "directory could not be reached or the output could not be written.";
     case Effect::kChange:
       break;
   }
@@ -84,8 +84,9 @@ constexpr std::string_view kOptions =
     "  0  done; a read printed what it found\n"
     "  1  nothing found: no value, no such line, no entry, no message\n"
     "  2  wrong input; one line on standard error says what is wrong\n"
-    "  3  the databank, file or drive could not be reached, or the change did not\n"
-    "     take effect; one line on standard error says which\n";
+    "  3  the databank, file or drive could not be reached, the change did not take\n"
+    "     effect, or the output could not be written; one line on standard error\n"
+    "     says which\n";
 
 }  // namespace
 

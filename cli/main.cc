@@ -197,6 +197,9 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace cli
 
 int main(int argc, char** argv) {
+  platform::GuardStandardStreams();
   platform::UseBinaryStandardStreams();
-  return cli::Main(platform::ProgramArguments(argc, argv));
+  int status = cli::Main(platform::ProgramArguments(argc, argv));
+  // A failed write is a failed command: scripts act on what kyt prints.
+  return cli::OutputDelivered() ? status : cli::OutputFailed();
 }

@@ -30,17 +30,19 @@ int Post(const std::function<void()>& send) {
 }
 
 int RunSend(const Invocation& in) {
-  std::string text = TextArgument(in.args[2]);
+  std::optional<std::string> text = TextArgument(in.args[2]);
+  if (!text) return kUnreachable;
   std::string problem = AddressProblem(in.args[0], "SOURCE");
   if (problem.empty()) problem = AddressProblem(in.args[1], "DESTINATION");
-  if (problem.empty()) problem = TextProblem(text, false);
+  if (problem.empty()) problem = TextProblem(*text, false);
   if (!problem.empty()) return UsageError(problem, in.name);
-  return Post([&] { IO::SendMessage(in.args[0], in.args[1], text); });
+  return Post([&] { IO::SendMessage(in.args[0], in.args[1], *text); });
 }
 
-// Printed as it is read, so that memory does not grow with the message, and before the
-// message is removed (see File::TakeTopEntryTo): when the removal then fails, the exit
-// status says that what was printed is not taken and stays for the next call.
+// Printed as it is read, so that memory does not grow with the message, and removed only
+// once the output took all of it (see File::TakeTopEntryTo): when the output or the removal
+// fails, the exit status says that what was printed is not taken and stays for the next
+// call.
 int RunReceive(const Invocation& in) {
   std::optional<std::int32_t> kind = NumberArgument(in.args[1], "KIND", 0, 1, in.name);
   if (!kind) return kUsageError;
@@ -52,10 +54,15 @@ int RunReceive(const Invocation& in) {
         if (in.Has("--source")) PrintLine(source);
         printed = true;
       },
-      [](std::string_view piece) { Print(piece); });
+      [](std::string_view piece) { Print(piece); }, OutputDelivered);
   if (receipt == IO::Receipt::kReceived && printed) return kDone;
   const platform::LastOutcome& outcome = platform::GetLastOutcome();
-  if (receipt == IO::Receipt::kNotRemoved) return ChangeEnded(outcome.path);
+  if (receipt == IO::Receipt::kNotRemoved) {
+    if (!OutputDelivered())
+      return OutputFailed("; the message stays in " + Shown(outcome.path) +
+                          " for the next receive");
+    return ChangeEnded(outcome.path);
+  }
   // No message in the file that the record names; without one, a first call registered
   // the file, or the message had no body.
   if (outcome.kind == platform::OutcomeKind::kNothingFound) return NothingFoundAt(outcome.path);
@@ -103,7 +110,9 @@ std::vector<Command> MessageCommands() {
        RunReceive,
        Effect::kRead,
        "KIND is 0 for the program's interface file, 1 for its outbox file. --source prints "
-       "the sender's address on a line of its own first."},
+       "the sender's address on a line of its own first. "
+       "The message is removed only once all of it was written to standard output, as an "
+       "entry take's is; otherwise it stays and the exit status is 3."},
       {{"shell"},
        "NUMBER",
        "send shell command NUMBER (1 to 9)",
