@@ -11,12 +11,14 @@
 namespace cli {
 
 bool IsOption(std::string_view arg) {
-  return arg.size() > 2 && arg.starts_with("--") &&
-         std::isalpha(static_cast<unsigned char>(arg[2]));
+  return arg == "-h" || (arg.size() > 2 && arg.starts_with("--") &&
+                         std::isalpha(static_cast<unsigned char>(arg[2])));
 }
 
+bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
 int ReadArguments(const Command& command, const std::vector<std::string>& args, std::size_t at,
-                  bool ended, Invocation* invocation, bool* help, bool* trace) {
+                  bool ended, Invocation* invocation, CommonOptions* common) {
   for (; at < args.size(); ++at) {
     const std::string& arg = args[at];
     std::size_t taken = invocation->args.size();
@@ -29,10 +31,12 @@ int ReadArguments(const Command& command, const std::vector<std::string>& args, 
                                [&](const Option& o) { return o.name == arg; });
     if (arg == "--") {
       ended = true;
-    } else if (arg == "--help") {
-      *help = true;
+    } else if (IsHelp(arg)) {
+      common->help = true;
+    } else if (arg == "--version") {
+      common->version = true;
     } else if (arg == "--trace") {
-      *trace = true;
+      common->trace = true;
     } else if (option == command.options.end()) {
       return UsageError("unknown option " + arg + " (put -- before an argument like it)",
                         invocation->name);

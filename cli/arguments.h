@@ -14,18 +14,28 @@
 
 namespace cli {
 
-// "--" and a letter: an option's name. Anything else, "-", "-5" and "--- text" included, is
-// an argument; "--" alone ends the options.
+// "--" and a letter, or "-h": an option's name. Anything else, "-", "-5", "-x" and
+// "--- text" included, is an argument; "--" alone ends the options.
 bool IsOption(std::string_view arg);
 
-// Reads the command's arguments and options from args[at] on into invocation; --help and
-// --trace may stand among them, "--" ends the options (ended: it stood before the command).
+// True for --help and its short form, -h.
+bool IsHelp(std::string_view arg);
+
+// The options that kyt reads for every command, besides the command's own.
+struct CommonOptions {
+  bool help = false;     // --help, -h
+  bool version = false;  // --version
+  bool trace = false;    // --trace
+};
+
+// Reads the command's arguments and options from args[at] on into invocation; the common
+// options may stand among them, "--" ends the options (ended: it stood before the command).
 // Options stand before the command's arguments or after all that it takes: from its first
 // argument on, every word but "--" counts as an argument while the command takes more, so
 // that a value beginning with "-" (kyt set DB K "$value") is never read as an option.
 // kDone, or kUsageError after saying what is wrong.
 int ReadArguments(const Command& command, const std::vector<std::string>& args, std::size_t at,
-                  bool ended, Invocation* invocation, bool* help, bool* trace);
+                  bool ended, Invocation* invocation, CommonOptions* common);
 
 // The TEXT argument as the library takes it: "-" stands for all of standard input, byte for
 // byte (line breaks and a closing newline included); any other text is itself. nullopt,

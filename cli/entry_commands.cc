@@ -6,6 +6,7 @@
 #include "cli/outcome.h"
 #include "cli/probe.h"
 #include "file/entry_files.h"
+#include "platform/files.h"
 #include "platform/last_outcome.h"
 
 namespace cli {
@@ -52,9 +53,11 @@ int RunTake(const Invocation& in) {
   return kDone;
 }
 
+// Removing from a file that is not there is done, as rm -f is, and makes no file.
 int RunDelete(const Invocation& in) {
   std::string path = EntryPath(in);
   if (!DirectoryReachable(path)) return Unreachable(path);
+  if (!platform::FileExists(path)) return kDone;
   return RunChange(path, [&] { File::DeleteTopEntry(path); });
 }
 
@@ -113,7 +116,8 @@ std::vector<Command> EntryCommands() {
        Startup::kEntryFiles,
        {},
        RunDelete,
-       Effect::kChange},
+       Effect::kChange,
+       "A FILE that does not exist is left so."},
       {{"log"},
        "FILE TEXT",
        "append one dated log line",

@@ -68,7 +68,7 @@ constexpr std::string_view kOptions =
     "  --trace    write the library's trace beside the kyt executable:\n"
     "             Database_IO.log for databank and serial commands, CFP_use.log for\n"
     "             entry commands\n"
-    "  --help     print this help, or with a COMMAND that command's help\n"
+    "  --help, -h print this help, or after a COMMAND that command's help\n"
     "  --version  print the version\n"
     "  --         end the options: every later argument is taken as it is\n"
     "\n"

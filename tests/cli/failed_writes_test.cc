@@ -128,6 +128,7 @@ TEST_F(FailedWritesTest, ACommandWhoseOutputFailsFails) {
       {"--help"},
       {"--version"},
       {"help", "set"},
+      {"create", "-h"},
   };
   const Way* full = &kFailingOutputs[0];
   const Way* closed = &kFailingOutputs[1];
