@@ -94,6 +94,18 @@ std::string ValueProblem(std::string_view value, std::string_view what) {
   return std::string(what) + " must not hold a line break";
 }
 
+std::string FirstProblem(std::initializer_list<std::string> problems) {
+  for (const std::string& problem : problems) {
+    if (!problem.empty()) return problem;
+  }
+  return "";
+}
+
+std::string NameProblem(std::string_view name, std::string_view what) {
+  if (name.find('=') == std::string_view::npos && Data::StorableValue(name)) return "";
+  return std::string(what) + " must not hold \"=\" or a line break (CR or LF)";
+}
+
 std::string AddressProblem(std::string_view address, std::string_view what) {
   if (Data::StorableValue(address)) return "";
   return std::string(what) +

@@ -4,6 +4,7 @@
 #define CLI_ARGUMENTS_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,16 @@ std::string KeyProblem(std::string_view key, std::string_view what = "KEY");
 // The problem with a databank value: "" when it can be stored, else that it holds a line
 // break.
 std::string ValueProblem(std::string_view value, std::string_view what = "VALUE");
+
+// The problem with a name that a command makes part of a databank key, looks for in keys or
+// writes into a line (a KEY to read or remove, a status NAME, a list key): "" when it holds
+// neither a line break, which would end the line, nor "=", which would end the key there;
+// else what is wrong. Unlike KeyProblem it lets an empty name pass.
+std::string NameProblem(std::string_view name, std::string_view what);
+
+// The first of problems that is not "", or "" when all are: the first of an argument list's
+// problems.
+std::string FirstProblem(std::initializer_list<std::string> problems);
 
 // The problem with a message's address (its SOURCE or DESTINATION), which the message holds
 // within one of its lines: "" when it has no CR or LF, else that it has, since what follows

@@ -37,7 +37,15 @@ int OutputFailed(std::string_view what) {
 }
 
 void Complain(std::string_view line) {
-  platform::WriteStandard(stderr, "kyt: " + std::string(line) + "\n");
+  std::string shown = "kyt: ";
+  for (char c : line) {
+    if (c == '\r' || c == '\n') {
+      shown += c == '\r' ? "^M" : "^J";
+    } else {
+      shown += c;
+    }
+  }
+  platform::WriteStandard(stderr, shown + "\n");
 }
 
 }  // namespace cli

@@ -99,7 +99,8 @@ bool OutputDelivered();
 // followed by what (", the entry stays in ... for the next take"), and gives kUnreachable.
 int OutputFailed(std::string_view what = "");
 
-// Writes "kyt: ", the line and a newline to standard error: a message to the user.
+// Writes "kyt: ", the line and a newline to standard error: a message to the user. A CR or
+// LF in it (from a name that the user gave) shows as ^M or ^J, so that it stays one line.
 void Complain(std::string_view line);
 
 }  // namespace cli
