@@ -30,7 +30,8 @@ int RunSet(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::SetEntry(path, key, value); });
+  return RunChange(
+      path, [&] { Data::SetEntry(path, key, value); }, SwapNames::kDatabank);
 }
 
 int RunRemove(const Invocation& in) {
@@ -38,7 +39,8 @@ int RunRemove(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::RemoveEntry(path, in.args[1]); });
+  return RunChange(
+      path, [&] { Data::RemoveEntry(path, in.args[1]); }, SwapNames::kDatabank);
 }
 
 int RunCreate(const Invocation& in) {

@@ -47,7 +47,7 @@ int RunTake(const Invocation& in) {
   if (taken == File::TakeResult::kNotRemoved) {
     if (!OutputDelivered())
       return OutputFailed("; the entry stays in " + Shown(path) + " for the next take");
-    return ChangeEnded(path);
+    return ChangeEnded(path, SwapNames::kEntry);
   }
   if (taken == File::TakeResult::kNone) return NothingFoundAt(path);
   return kDone;
@@ -58,7 +58,8 @@ int RunDelete(const Invocation& in) {
   std::string path = EntryPath(in);
   if (!DirectoryReachable(path)) return Unreachable(path);
   if (!platform::FileExists(path)) return kDone;
-  return RunChange(path, [&] { File::DeleteTopEntry(path); });
+  return RunChange(
+      path, [&] { File::DeleteTopEntry(path); }, SwapNames::kEntry);
 }
 
 int RunLog(const Invocation& in) {

@@ -63,7 +63,7 @@ int RunReceive(const Invocation& in) {
     if (!OutputDelivered())
       return OutputFailed("; the message stays in " + Shown(outcome.path) +
                           " for the next receive");
-    return ChangeEnded(outcome.path);
+    return ChangeEnded(outcome.path, SwapNames::kEntry);
   }
   // No message in the file that the record names; without one, a first call registered
   // the file, or the message had no body.

@@ -17,27 +17,28 @@ std::string Subject(const platform::LastOutcome& outcome, std::string_view path)
   return outcome.path == path ? "it" : Shown(outcome.path);
 }
 
-// Why the change is not in path, as ": why", or "" when the record names no reason.
-std::string Reason(const platform::LastOutcome& outcome, std::string_view path) {
+// Why the change is not in path, as ": why", or "" when neither the record nor the length of
+// a name says.
+std::string Reason(const platform::LastOutcome& outcome, std::string_view path, SwapNames swaps) {
   switch (outcome.kind) {
     case OutcomeKind::kReadOnly:
       return ": " + Subject(outcome, path) + " is read-only";
     case OutcomeKind::kNotReached:
       return ": " + Subject(outcome, path) + " could not be reached";
     default:
-      return "";
+      return NameLimitPassed(path, swaps);
   }
 }
 
 }  // namespace
 
-int RunChange(std::string_view path, const std::function<void()>& change) {
+int RunChange(std::string_view path, const std::function<void()>& change, SwapNames swaps) {
   platform::ClearLastOutcome();
   change();
-  return ChangeEnded(path);
+  return ChangeEnded(path, swaps);
 }
 
-int ChangeEnded(std::string_view path) {
+int ChangeEnded(std::string_view path, SwapNames swaps) {
   const platform::LastOutcome& outcome = platform::GetLastOutcome();
   switch (outcome.kind) {
     case OutcomeKind::kDone:
@@ -47,7 +48,7 @@ int ChangeEnded(std::string_view path) {
       Complain("another process holds the lock of " + outcome.path + "; nothing was changed");
       return kUnreachable;
     default:
-      Complain("the change did not take effect in " + Shown(path) + Reason(outcome, path));
+      Complain("the change did not take effect in " + Shown(path) + Reason(outcome, path, swaps));
       return kUnreachable;
   }
 }

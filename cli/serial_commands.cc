@@ -47,7 +47,8 @@ int RunAppend(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::AppendSerial(path, in.args[1], in.args[2]); });
+  return RunChange(
+      path, [&] { Data::AppendSerial(path, in.args[1], in.args[2]); }, SwapNames::kDatabank);
 }
 
 int RunAdd(const Invocation& in) {
@@ -58,7 +59,9 @@ int RunAdd(const Invocation& in) {
   if (!index) return kUsageError;
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::SimpleAddSerial(path, in.args[1], in.args[2], *index); });
+  return RunChange(
+      path, [&] { Data::SimpleAddSerial(path, in.args[1], in.args[2], *index); },
+      SwapNames::kDatabank);
 }
 
 int RunRemove(const Invocation& in) {
@@ -66,7 +69,8 @@ int RunRemove(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::RemoveSerial(path, in.args[1], in.args[2]); });
+  return RunChange(
+      path, [&] { Data::RemoveSerial(path, in.args[1], in.args[2]); }, SwapNames::kDatabank);
 }
 
 // Prints a search's answer; an empty one is nothing found.
@@ -105,7 +109,8 @@ int RunRemoveAll(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::RemoveAllSerials(path, in.args[1]); });
+  return RunChange(
+      path, [&] { Data::RemoveAllSerials(path, in.args[1]); }, SwapNames::kDatabank);
 }
 
 int RunLine(const Invocation& in) {

@@ -113,7 +113,8 @@ int RunSet(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = StatusPath();
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { STATUS::SetStatusValue(name, value_key, in.args[2]); });
+  return RunChange(
+      path, [&] { STATUS::SetStatusValue(name, value_key, in.args[2]); }, SwapNames::kDatabank);
 }
 
 int RunRunning(const Invocation& in) {

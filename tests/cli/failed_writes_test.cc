@@ -165,4 +165,40 @@ TEST_F(FailedWritesTest, AClosedStandardInputIsNoText) {
   EXPECT_FALSE(box_.Exists("c/Data/new.POF"));
 }
 
+// A name longer than a file system takes fails with the limit that it passes: the file's own
+// name, or that of the swap file that a replace or a take names after it (DSP. and .1.TMP
+// add 10 bytes, CFP. and .1.<random>.TMP 12 to 14).
+TEST_F(FailedWritesTest, ANameTooLongSaysWhichLimitItPasses) {
+  const std::string bank(250, 'b');
+  const std::string queue(244, 'q');
+  const std::string own(300, 'n');
+  box_.Write("c/Data/" + bank, "k=v\r\n");
+  box_.Write("c/Data/" + queue, "--- Entry\r\nkept\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* why;
+  } cases[] = {
+      {{"set", "C:\\Data\\" + bank, "k", "w"},
+       "its swap file's name (DSP., its name and .1.TMP) would be 260 bytes long, and a file "
+       "name may have at most 255"},
+      {{"remove", "C:\\Data\\" + bank, "k"}, "would be 260 bytes long"},
+      {{"entry", "take", "C:\\Data\\" + queue},
+       "its swap file's name (CFP., its name, .1., 1 to 3 digits and .TMP) would be 256 bytes "
+       "long, and a file name may have at most 255"},
+      {{"set", "C:\\Data\\" + own, "k", "v"},
+       "its name is 300 bytes long, and a file name may have at most 255"},
+  };
+  for (const Case& c : cases) {
+    KytRun run = RunKytUnder(box_, c.args, {});
+    EXPECT_EQ(run.status, 3) << c.args[0];
+    EXPECT_EQ(run.err.rfind("kyt: the change did not take effect in C:\\Data\\", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(box_.Read("c/Data/" + bank), "k=v\r\n");
+  EXPECT_EQ(box_.Read("c/Data/" + queue), "--- Entry\r\nkept\r\n");
+  // An append needs no swap file.
+  EXPECT_EQ(RunKytUnder(box_, {"set", "C:\\Data\\" + bank, "new", "v"}, {}).status, 0);
+  EXPECT_EQ(box_.Read("c/Data/" + bank), "k=v\r\nnew=v\r\n");
+}
+
 }  // namespace
