@@ -68,6 +68,25 @@ TEST_F(StatusCommandsTest, ARelativeKytIsRecordedAsAnAbsolutePlace) {
   EXPECT_EQ(box_.Read(sandbox::InKytDirectory("relsys/STATUS")), "Editor ID=v2\r\n");
 }
 
+// A relative drive mapping is taken against kyt's own directory at start, as a relative KYT
+// is: the drive's paths and the host paths that lie in it name the same places, so that what
+// kyt records and prints is what the same mapping written absolute gives.
+TEST_F(StatusCommandsTest, ARelativeDriveMappingIsTheAbsoluteOneItNames) {
+  box_.MakeDirectory(sandbox::InKytDirectory("reld/sys"));
+  box_.MakeDirectory(sandbox::InKytDirectory("reld/sub"));
+  box_.SetEnv("KYT", "reld/sys");
+  std::vector<std::string> seen;
+  for (std::string mapping : {std::string("reld"), box_.Host(sandbox::InKytDirectory("reld"))}) {
+    box_.SetEnv("KYT_DRIVE_D", mapping);
+    box_.Remove("c/FileLoc");
+    EXPECT_EQ(Kyt({"status", "set", "Editor", "ID", "v2"}), "") << mapping;
+    seen.push_back(Kyt({"next-file", "reld/sub"}) + box_.Read("c/FileLoc").value_or(""));
+  }
+  EXPECT_EQ(seen[0], "D:\\sub\\1\nSTATUS=D:\\sys\\STATUS\r\n");
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_EQ(box_.Read(sandbox::InKytDirectory("reld/sys/STATUS")), "Editor ID=v2\r\n");
+}
+
 TEST_F(StatusCommandsTest, SetGetAndList) {
   box_.Write("c/Temp/STATUS",
              "Editor running= yes \r\n"
