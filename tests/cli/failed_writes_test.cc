@@ -165,6 +165,22 @@ TEST_F(FailedWritesTest, AClosedStandardInputIsNoText) {
   EXPECT_FALSE(box_.Exists("c/Data/new.POF"));
 }
 
+// A replace whose swap file cannot be written (a file-size limit, with SIGXFSZ ignored, stops
+// the write half way) leaves the databank as it was and says so with 3.
+TEST_F(FailedWritesTest, AChangeWhoseSwapFileCannotBeWrittenFails) {
+  // The new content keeps the long line: more than the limit.
+  const std::string bytes = "Note=x\r\nLong=" + std::string(8192, 'n') + "\r\n";
+  box_.Write("c/Data/Team", bytes);
+  Conditions limited;
+  limited.file_size_limit = 4096;
+  KytRun run = RunKytUnder(box_, {"set", "C:\\Data\\Team", "Note", "short"}, limited);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err.rfind("kyt: the change did not take effect in C:\\Data\\Team", 0), 0u)
+      << run.err;
+  EXPECT_TRUE(box_.Read("c/Data/Team") == bytes) << "the databank changed";
+  EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{"STATUS"}) << "no swap file left";
+}
+
 // A name longer than a file system takes fails with the limit that it passes: the file's own
 // name, or that of the swap file that a replace or a take names after it (DSP. and .1.TMP
 // add 10 bytes, CFP. and .1.<random>.TMP 12 to 14).

@@ -20,6 +20,7 @@
 #include "tests/support/kyt_runner.h"
 #include "tests/support/marker_program.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/skip.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(StatusCommandsTest, AStatusDatabankWhoseFolderDoesNotExistIsReported) {
 // A status databank that another user owns, in a folder that every user may write (sticky, as
 // /tmp is), names no program that kyt starts; the caller's own file does.
 TEST_F(StatusCommandsTest, LaunchRefusesAStatusDatabankThatAnotherUserOwns) {
-  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("giving a file to another user needs root");
   sandbox::InstallMarkerProgram(box_, "c/Apps/tool");
   box_.Write("c/FileLoc", "STATUS=C:\\Shared\\STATUS\r\n");
   box_.Write("c/Shared/STATUS", "Tool path=C:\\Apps\\tool.EXE\r\nTool running=No\r\n");
@@ -254,7 +255,7 @@ class FolderSwapper {
 // databank that names the marker program, while kyt launches again and again: the folder
 // above both is theirs to write, so every launch refuses and the marker never runs.
 TEST_F(StatusCommandsTest, ASwappedFolderNeverSlipsAnotherStatusDatabankIn) {
-  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("acting as another user needs root");
   sandbox::InstallMarkerProgram(box_, "c/Apps/tool");
   box_.Write("c/FileLoc", "STATUS=C:\\Shared\\Mine\\STATUS\r\n");
   box_.Write("c/Shared/Mine/STATUS", "Tool running=No\r\n");
@@ -282,7 +283,7 @@ TEST_F(StatusCommandsTest, ASwappedFolderNeverSlipsAnotherStatusDatabankIn) {
 // A program that another user owns, and so can write, is not started from the caller's own
 // status databank either.
 TEST_F(StatusCommandsTest, LaunchRefusesAProgramThatAnotherUserCanWrite) {
-  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("giving a file to another user needs root");
   sandbox::InstallMarkerProgram(box_, "c/Apps/tool");
   box_.Write("c/Temp/STATUS", "Tool path=C:\\Apps\\tool.EXE\r\nTool running=No\r\n");
   std::string program = box_.Host("c/Apps/tool");
