@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.error.empty()) {
-    std::fprintf(stderr, "%s\n", options.error.c_str());
+    std::fprintf(stderr, "pathwarden: %s\n", options.error.c_str());
     return 1;
   }
   platform::UseScreenPixels();

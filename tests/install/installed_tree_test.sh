@@ -39,6 +39,13 @@ version="$("$prefix/bin/kyt" --version)"
   fail "the two programs disagree on the version"
 help="$("$prefix/bin/pathwarden" --help)" || fail "pathwarden --help failed without a display"
 [[ $help == *"--screenshot <file>"* ]] || fail "pathwarden --help said: $help"
+# A wrong command line is answered without a display as well: one line, status 1.
+for wrong in --bogus --screenshot; do
+  status=0
+  said="$("$prefix/bin/pathwarden" "$wrong" 2>&1 >/dev/null)" || status=$?
+  [ "$status" -eq 1 ] && [[ $said == "pathwarden: "* ]] ||
+    fail "pathwarden $wrong without a display ended with $status: $said"
+done
 "$prefix/bin/kyt" set 'C:\Team' Member1 Ann
 [ "$("$prefix/bin/kyt" query 'C:\Team' member1)" = Ann ] || fail "kyt query"
 "$prefix/bin/kyt" status set "Gauge Logger" ID "Gauge Logger 2.4"
