@@ -59,8 +59,8 @@ done
 bash -c "source '$prefix/share/bash-completion/completions/kyt' && complete -p kyt" >/dev/null ||
   fail "the completion does not load"
 
-# The window lists the projects beside its executable, in lib/pathwarden.
-cp -R "$prefix/share/pathwarden/examples/." "$prefix/lib/pathwarden/"
+# The window runs from lib/pathwarden, and shows the projects beside its executable: the
+# examples, as the README shows them, from a folder of the user's with a copy of it.
 QT_QPA_PLATFORM=offscreen "$prefix/bin/pathwarden" --screenshot "$work/window.png"
 [ "$(head -c 8 "$work/window.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "no PNG written"
@@ -68,4 +68,13 @@ status="$(cat "$KYT_DRIVE_C/Temp/STATUS")"
 [[ $status == *"Pathwarden path=Z:"*"\\lib\\pathwarden\\pathwarden.EXE"* ]] ||
   fail "the window did not run from lib/pathwarden: $status"
 [[ $status == *"Pathwarden running=No"* ]] || fail "the window did not record its close"
+mkdir -p "$HOME/pathwarden-examples"
+cp -R "$prefix/share/pathwarden/examples/." "$HOME/pathwarden-examples/"
+cp "$prefix/lib/pathwarden/pathwarden" "$HOME/pathwarden-examples/"
+QT_QPA_PLATFORM=offscreen "$HOME/pathwarden-examples/pathwarden" --layout >/dev/null
+status="$(cat "$KYT_DRIVE_C/Temp/STATUS")"
+[[ $status == *"Pathwarden path=Z:"*"\\pathwarden-examples\\pathwarden.EXE"* ]] ||
+  fail "the copy of the window did not run from the examples' folder: $status"
+[ "$(ls "$prefix/lib/pathwarden")" = "$(printf 'kyt\npathwarden')" ] ||
+  fail "something was written beside the installed programs: $(ls "$prefix/lib/pathwarden")"
 echo "installed tree at $prefix: both programs run"
