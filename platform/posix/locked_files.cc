@@ -216,9 +216,11 @@ Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) {
     return OutcomeOf(error);
   }
   // Nobody else can hold the lock of a file this new but a clean-swaps that found it at
-  // once; that one removes it, and the caller takes another name. A file system without
-  // locks keeps the file unlocked, which clean-swaps then never removes.
-  if (LockWithin(fd, 0) == EAGAIN) {
+  // once; that one removes it, and the caller takes another name. One that took the lock and
+  // removed the file before this lock was taken leaves a file without its name: the same.
+  // A file system without locks keeps the file unlocked, which clean-swaps then never
+  // removes.
+  if (LockWithin(fd, 0) == EAGAIN || !StillNamed(fd, place.folder, place.name)) {
     ::close(fd);
     ::close(place.folder);
     return Outcome::kExists;
