@@ -20,14 +20,23 @@ std::string Subject(const platform::LastOutcome& outcome, std::string_view path)
 // Why the change is not in path, as ": why", or "" when neither the record nor the length of
 // a name says.
 std::string Reason(const platform::LastOutcome& outcome, std::string_view path, SwapNames swaps) {
+  std::string why;
   switch (outcome.kind) {
     case OutcomeKind::kReadOnly:
-      return ": " + Subject(outcome, path) + " is read-only";
+      why = Subject(outcome, path) + " is read-only";
+      break;
     case OutcomeKind::kNotReached:
-      return ": " + Subject(outcome, path) + " could not be reached";
+      why = Subject(outcome, path) + " could not be reached";
+      break;
+    case OutcomeKind::kNotRead:
+      why = Subject(outcome, path) + " could not be read";
+      break;
     default:
-      return NameLimitPassed(path, swaps);
+      break;
   }
+  std::string cause = platform::CauseText(outcome.cause);
+  if (!cause.empty()) why += (why.empty() ? "" : ": ") + cause;
+  return why.empty() ? NameLimitPassed(path, swaps) : ": " + why;
 }
 
 }  // namespace
@@ -46,6 +55,10 @@ int ChangeEnded(std::string_view path, SwapNames swaps) {
       return kDone;
     case OutcomeKind::kNotTaken:
       Complain("another process holds the lock of " + outcome.path + "; nothing was changed");
+      return kUnreachable;
+    case OutcomeKind::kNotDurable:
+      Complain(Shown(outcome.path) + " was written, but is not known to be durable" +
+               Reason(outcome, outcome.path, SwapNames::kNone));
       return kUnreachable;
     default:
       Complain("the change did not take effect in " + Shown(path) + Reason(outcome, path, swaps));

@@ -8,6 +8,7 @@
 #include "data/databank_lines.h"
 #include "data/entry_line.h"
 #include "platform/files.h"
+#include "platform/last_outcome.h"
 #include "platform/path_map.h"
 #include "platform/path_names.h"
 #include "platform/pieces.h"
@@ -117,6 +118,13 @@ int Unreachable(std::string_view path) {
 }
 
 int NothingFoundAt(std::string_view path) {
+  const platform::LastOutcome& outcome = platform::GetLastOutcome();
+  if (outcome.kind == platform::OutcomeKind::kNotRead) {
+    // A read that broke off found nothing only in what it read.
+    std::string cause = platform::CauseText(outcome.cause);
+    Complain(Shown(outcome.path) + " could not be read" + (cause.empty() ? "" : ": " + cause));
+    return kUnreachable;
+  }
   return Reachable(path) ? kNothingFound : Unreachable(path);
 }
 

@@ -106,7 +106,11 @@ bool QueryOpened(std::string_view name, std::string_view key, int number,
     };
   }
   std::optional<bool> first = FirstValueTo(number, key, to);
-  platform::Close(number);
+  if (!platform::Close(number)) {
+    // What was looked through is not the whole databank: its silence says nothing.
+    platform::RecordOutcome(platform::OutcomeKind::kNotRead, DatabankPath(name));
+    first.reset();
+  }
   if (first && !*first) RemoveEmptyKey(name, key);
   if (DatabankTraceOn) TraceQuery(name, number, key, traced);
   return first.value_or(false);
@@ -279,19 +283,33 @@ bool ChangeEntry(std::string_view name, std::string_view key, std::string_view v
 
 void RemoveEntry(std::string_view name, std::string_view key) { DropEntry(name, key); }
 
-bool DropEntry(std::string_view name, std::string_view key) {
+namespace {
+
+// DropEntry, with the copy written as write says.
+bool DropLines(std::string_view name, std::string_view key, SwapWrite write) {
   platform::FileGuard guard = GuardDatabank(name, platform::IfAbsent::kLeave);
   if (guard.refused()) return false;
   std::string_view wanted = platform::Trim(key);
-  SwapCopy copy = RewriteDatabank(name, guard.existed(), [wanted](std::string_view line) {
-    return !IsLineOfKey(line, wanted);
-  });
+  SwapCopy copy = RewriteDatabank(
+      name, guard.existed(), [wanted](std::string_view line) { return !IsLineOfKey(line, wanted); },
+      write);
   if (DatabankTraceOn) {
     WriteDatabankTrace(DatabankSerial(name, copy.databank_number) + " RemoveEntry [" +
                        std::string(key) + "]");
     WriteDatabankTrace("Swap serial " + DecimalText(copy.swap_number) + " RemoveEntry");
   }
-  return copy.replaced || copy.databank_number == 0;
+  return copy.replaced || copy.databank_number == 0 ||
+         (copy.read && !copy.left_out && write == SwapWrite::kIfLeftOut);
+}
+
+}  // namespace
+
+bool DropEntry(std::string_view name, std::string_view key) {
+  return DropLines(name, key, SwapWrite::kAlways);
+}
+
+bool DropEntryIfThere(std::string_view name, std::string_view key) {
+  return DropLines(name, key, DatabankTraceOn ? SwapWrite::kAlways : SwapWrite::kIfLeftOut);
 }
 
 void ResetUnitState() {

@@ -104,6 +104,10 @@ void RemoveEntry(std::string_view name, std::string_view key);
 // afterwards: true also when there is no databank.
 bool DropEntry(std::string_view name, std::string_view key);
 
+// DropEntry that leaves a databank holding no line of the key as it is, rather than
+// rewriting it; with the trace on, which shows RemoveEntry's steps, it is DropEntry.
+bool DropEntryIfThere(std::string_view name, std::string_view key);
+
 // Empties the unit's state, as at program start.
 void ResetUnitState();
 

@@ -57,14 +57,15 @@ void SimpleAddSerial(std::string_view name, std::string_view list_key, std::stri
   // Taken before RemoveEntry, which closes its own files, so the number is free again for
   // the append.
   int number = platform::FreeFile();
-  bool dropped = DropEntry(name, key);
-  bool appended = AppendLineToFile(number, path, key + "=" + std::string(value));
+  // An older line of the key that stayed would still be the one that readers get, so the
+  // line goes on only once none is left; a databank without one is not rewritten.
+  bool dropped = DropEntryIfThere(name, key);
+  bool appended = dropped && AppendLineToFile(number, path, key + "=" + std::string(value));
   if (DatabankTraceOn) {
     WriteDatabankTrace(DatabankSerial(name, number) + " SimpleAddSerial [" + std::string(list_key) +
                        "], [" + std::string(value) + "]");
   }
-  // An older line of the key that stayed would still be the one that readers get.
-  platform::RecordChange(path, dropped && appended);
+  platform::RecordChange(path, appended);
 }
 
 void RemoveSerial(std::string_view name, std::string_view list_key, std::string_view value) {

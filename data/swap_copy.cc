@@ -240,15 +240,17 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
 }
 
 SwapCopy RewriteDatabank(std::string_view name, bool found,
-                         const std::function<bool(std::string_view line)>& keep) {
+                         const std::function<bool(std::string_view line)>& keep, SwapWrite write) {
   std::string path = DatabankPath(name);
   std::string swap = AllocateSwapPassing(name, {}, found);
   SwapCopy copy;
   if (found && platform::FileExists(path)) {
-    copy = CopyToSwap(name, path, std::move(swap), keep);
-    copy.replaced = CommitSwap(copy, path);
+    copy = CopyToSwap(name, path, std::move(swap), keep, write);
+    if (write == SwapWrite::kAlways || copy.left_out) copy.replaced = CommitSwap(copy, path);
   }
-  if (copy.databank_number == 0 || (copy.replaced && !copy.left_out)) {
+  bool no_line_to_drop =
+      copy.read && !copy.left_out && (copy.replaced || write == SwapWrite::kIfLeftOut);
+  if (copy.databank_number == 0 || no_line_to_drop) {
     platform::RecordOutcome(platform::OutcomeKind::kNothingFound, path);  // no line to drop
   } else {
     platform::RecordChange(path, copy.replaced);

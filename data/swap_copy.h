@@ -57,14 +57,16 @@ SwapCopy CopyToSwap(std::string_view name, const std::string& path, std::string 
 
 // Rewrites the databank that name denotes without the lines for which keep (as CopyToSwap
 // calls it) is false. A swap name is allocated in any case; when a databank exists, its kept
-// lines are copied to the swap file, which then takes the databank's place (CommitSwap).
+// lines are copied to the swap file, as write says, which then takes the databank's place
+// (CommitSwap); with kIfLeftOut a databank that has no line to leave out stays as it is.
 // found is what the databank's guard found (FileGuard::existed): a databank that was not
 // there when the guard was taken is not there for the rewrite either. Returns the copy: its
 // file numbers stay 0 when no databank exists. Records the outcome
 // (platform/last_outcome.h): done when lines were dropped, nothing found when no line was to
 // be dropped.
 SwapCopy RewriteDatabank(std::string_view name, bool found,
-                         const std::function<bool(std::string_view line)>& keep);
+                         const std::function<bool(std::string_view line)>& keep,
+                         SwapWrite write = SwapWrite::kAlways);
 
 // Appends line to the complete swap file under number, through the swap file's own
 // descriptor; on failure the copy is no longer complete.

@@ -308,7 +308,11 @@ TakeResult TakeTopEntryTo(std::string_view name, const platform::PieceSink& give
   for (;;) {
     if (!HoldsBytes(path)) return NothingToTake(path);
     TopEntry top = ScanTopEntry(path, look);
-    if (!top.read) return NothingToTake(path);
+    if (!top.read) {
+      // Whether an entry is there is not known: the file stays as it is.
+      platform::RecordOutcome(platform::OutcomeKind::kNotRead, path);
+      return TakeResult::kNotRemoved;
+    }
     if (top.has_lines) return GiveAndRemove(path, give, delivered);
     // Only an entry that a header line closes is empty; one that the end of the file
     // closes is still being written.
@@ -338,6 +342,10 @@ std::string AllocateEntrySwap(std::string_view path) {
 
 void AppendLine(std::string_view name, std::string_view line) {
   std::string path = EntryFilePath(name);
+  // Guarded, so that a line that the disk could take only part of is cut off again before
+  // another process of ours appends behind it.
+  platform::FileGuard guard = GuardEntryFile(path, platform::IfAbsent::kCreate);
+  if (guard.refused()) return;
   platform::RecordChange(path, Data::AppendLineToFile(platform::FreeFile(), path, line));
 }
 

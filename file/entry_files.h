@@ -86,8 +86,9 @@ TakeResult TakeTopEntry(std::string_view name, std::string* entry);
 // false keeps it. kTaken: give got the whole entry and it was removed. kNone: give got
 // nothing. kNotRemoved: the entry stays for the next take; give got nothing when the removal
 // was seen to be impossible before (the guard, a read-only file, a link that leads nowhere,
-// no system directory), else some or all of it, which does not count as taken. Memory does
-// not grow with the entry or the file.
+// no system directory) or the file could not be read (the last outcome then says kNotRead),
+// else some or all of it, which does not count as taken. Memory does not grow with the entry
+// or the file.
 TakeResult TakeTopEntryTo(std::string_view name, const platform::PieceSink& give,
                           const platform::PieceSink& look = {},
                           const std::function<bool()>& delivered = {});

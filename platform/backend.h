@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ enum class Outcome {
   kExists,       // the target name is taken
   kCrossDevice,  // a rename between two file systems
   kReadOnly,     // the file may not be changed (see Backend::IsReadOnly)
+  kNotDurable,   // done, but the system could not make it durable (its folder's fsync failed)
   kFailed,       // anything else
 };
 
@@ -139,7 +141,8 @@ class SwapFile : public FileLock {
   // this process may set them, its access list and extended attributes; a new file's bits
   // where none is there), makes its content durable, checks that its name still holds it,
   // and moves it over to in one atomic step, by names relative to the folders' descriptors;
-  // then makes the move durable. to names the file itself: a link there would be replaced.
+  // then makes the move durable, or returns kNotDurable when that fails once the move is
+  // done. to names the file itself: a link there would be replaced.
   // Changes nothing and returns kReadOnly when to IsReadOnly, kCrossDevice when to lies on
   // another file system, kFailed when its own name no longer holds it or a step fails. Once
   // moved, the lock that this object holds is the lock of the file at to.
@@ -147,6 +150,13 @@ class SwapFile : public FileLock {
   // Removes the file from its name, only while the name still holds it.
   virtual Outcome Remove() = 0;
 };
+
+// What Backend::RemoveUnused hands the caller before the file goes, while it holds the file's
+// lock: the file's content, read from its first byte through the descriptor that was locked
+// (never opened again by name), and who owns that file (nullopt on a host that keeps no
+// owners). It returns whether the file may go.
+using Settle =
+    std::function<bool(std::unique_ptr<ReadableFile> content, std::optional<Ownership> owner)>;
 
 // All paths given to a backend are host paths.
 class Backend {
@@ -184,10 +194,10 @@ class Backend {
   // Removes the file at path, never followed through a link, only when it is a plain file
   // with no other name, its lock could be taken at once, and path still holds the file
   // locked, all while holding that lock: a swap file or old lock file that no process of
-  // ours uses. kOk when removed; kExists when another process holds its lock; kNotFound
-  // when nothing is there; kFailed otherwise (also on a host where an open file cannot lose
-  // its name).
-  virtual Outcome RemoveUnused(const std::string& path) = 0;
+  // ours uses. settle, when given, runs first while the lock is held, and the file goes only
+  // when it returns true. kOk when removed; kExists when another process holds its lock;
+  // kNotFound when nothing is there; kFailed otherwise, and when settle kept the file.
+  virtual Outcome RemoveUnused(const std::string& path, const Settle& settle) = 0;
   // The last byte of the plain file at path; nullopt when it is empty or absent, or cannot
   // be read.
   virtual std::optional<char> LastByte(const std::string& path) = 0;
@@ -256,7 +266,9 @@ class BackendWrapper : public Backend {
   Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) override {
     return target_->CreateSwap(path, swap);
   }
-  Outcome RemoveUnused(const std::string& path) override { return target_->RemoveUnused(path); }
+  Outcome RemoveUnused(const std::string& path, const Settle& settle) override {
+    return target_->RemoveUnused(path, settle);
+  }
   std::optional<char> LastByte(const std::string& path) override { return target_->LastByte(path); }
   std::optional<std::string> GetEnv(const std::string& name) override {
     return target_->GetEnv(name);

@@ -161,4 +161,8 @@ std::string OpenTrusted(int number, std::string_view path) {
 
 #endif
 
+bool OursOrRoots(const std::optional<Ownership>& owner) {
+  return !owner || owner->user == 0 || owner->user == CurrentBackend().CurrentAccount().user;
+}
+
 }  // namespace platform

@@ -4,8 +4,11 @@
 #ifndef PLATFORM_FILE_TRUST_H_
 #define PLATFORM_FILE_TRUST_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/backend.h"
 
 namespace platform {
 
@@ -37,6 +40,11 @@ std::string DistrustReason(std::string_view path);
 // any case. On Windows it opens as Open does and returns "" (nothing is open when that
 // fails).
 std::string OpenTrusted(int number, std::string_view path);
+
+// True when a file of this owner belongs to the calling user or to root, so that nobody else
+// chose what it holds; true where the host keeps no owners (nullopt). What a file that
+// someone else could have made in a shared folder holds is never put where the family reads.
+bool OursOrRoots(const std::optional<Ownership>& owner);
 
 }  // namespace platform
 

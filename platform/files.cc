@@ -344,6 +344,29 @@ bool WriteLinePiece(int number, std::string_view piece, bool ends_line) {
   return Put(number, piece, ends_line ? "\r\n" : "");
 }
 
+bool CopyRest(int from, int to) {
+  bool written = true;
+  while (written) {
+    std::optional<std::string_view> bytes = ReadBytes(from, kChunk);
+    if (!bytes) break;
+    written = WriteBytes(to, *bytes);
+  }
+  OpenFile* source = Find(from);
+  return written && source != nullptr && !source->failed;
+}
+
+bool CopyToNewFile(std::unique_ptr<ReadableFile> from, std::string_view to) {
+  int source = FreeFile();
+  bool copied = OpenReader(source, std::move(from));
+  int copy = FreeFile();
+  bool created = copied && CreateNew(copy, to) == CreateResult::kCreated;
+  copied = created && CopyRest(source, copy);
+  copied = Close(copy) && copied;
+  Close(source);
+  if (created && !copied) DeleteFile(to);
+  return copied;
+}
+
 bool AtEnd(int number) {
   OpenFile* file = Find(number);
   if (file == nullptr || !file->reader) return true;

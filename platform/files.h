@@ -174,6 +174,15 @@ bool WriteBytes(int number, std::string_view bytes);
 // else WriteBytes.
 bool WriteLinePiece(int number, std::string_view piece, bool ends_line);
 
+// Makes a new file at to that holds the bytes that from gives, as CreateNew makes it. Fails
+// when to is taken or any step fails; a copy that is not whole does not stay.
+bool CopyToNewFile(std::unique_ptr<ReadableFile> from, std::string_view to);
+
+// Writes the bytes of the file open for reading under from, from where its reading stands to
+// its end, to the file open for writing under to, as they stand. Returns whether all were
+// read and written.
+bool CopyRest(int from, int to);
+
 // True when nothing is left to read under number, also when the file cannot be read.
 bool AtEnd(int number);
 

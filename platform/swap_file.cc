@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/file_guard.h"
+#include "platform/last_outcome.h"
 #include "platform/path_map.h"
 #include "platform/real_path.h"
 #include "platform/text.h"
@@ -53,13 +54,13 @@ Outcome MoveOver(std::unique_ptr<SwapFile>& file, const std::string& target) {
   std::unique_ptr<SwapFile> copy = CopyBeside(*file, target);
   if (!copy) return Outcome::kFailed;
   moved = copy->MoveOver(target);
-  if (moved != Outcome::kOk) {
+  if (moved != Outcome::kOk && moved != Outcome::kNotDurable) {
     copy->Remove();
     return moved;
   }
   file->Remove();
   file = std::move(copy);
-  return Outcome::kOk;
+  return moved;
 }
 
 }  // namespace
@@ -92,7 +93,9 @@ bool Swap::Replace(std::string_view target) {
   if (!host) return false;
   // Asked before the move, while the name still leads to the guarded file.
   std::optional<FileId> guarded = HeldFileAt(*host);
-  if (NoteWrite(MoveOver(file_, *host), target) != Outcome::kOk) return false;
+  Outcome moved = NoteWrite(MoveOver(file_, *host), target);
+  if (moved == Outcome::kNotDurable) RecordOutcome(OutcomeKind::kNotDurable, target);
+  if (moved != Outcome::kOk && moved != Outcome::kNotDurable) return false;
   if (guarded) {
     HandOverLock(*guarded, std::move(file_));
   } else {
@@ -101,9 +104,9 @@ bool Swap::Replace(std::string_view target) {
   return true;
 }
 
-bool RemoveUnusedSwap(std::string_view path) {
+bool RemoveUnusedSwap(std::string_view path, const Settle& settle) {
   std::optional<std::string> host = HostPath(path);
-  return host && CurrentBackend().RemoveUnused(*host) == Outcome::kOk;
+  return host && CurrentBackend().RemoveUnused(*host, settle) == Outcome::kOk;
 }
 
 }  // namespace platform

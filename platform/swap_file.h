@@ -54,8 +54,10 @@ class Swap {
 // Removes the swap file at path (a Windows path) when no process of ours uses it: only a plain
 // file with no other name, never reached through a link, and only while holding its lock,
 // which it takes without waiting, and while path still holds the file it locked. A process of
-// ours holds the lock of every swap file it uses. Returns whether the file was removed.
-bool RemoveUnusedSwap(std::string_view path);
+// ours holds the lock of every swap file it uses. settle, when given, runs first while the
+// lock is held (to save what only the file holds), with the file's content as it was locked
+// and its owner; the file goes only when it returns true. Returns whether it was removed.
+bool RemoveUnusedSwap(std::string_view path, const Settle& settle = {});
 
 }  // namespace platform
 

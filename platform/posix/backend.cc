@@ -24,11 +24,6 @@
 namespace platform {
 namespace {
 
-Ownership OwnershipFrom(const struct stat& info) {
-  return Ownership{info.st_uid, info.st_gid, static_cast<std::uint32_t>(info.st_mode & 07777),
-                   S_ISLNK(info.st_mode)};
-}
-
 // Runs one of the reentrant account lookups (getpwuid_r, getgrgid_r) with a buffer that
 // grows until the record fits; false when there is no such record.
 template <typename Record, typename Lookup>
@@ -87,7 +82,10 @@ class PosixBackend : public Backend {
     int fd = -1;
     if (mode == WriteMode::kExclusive) {
       fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0) return posix::OutcomeOf(errno);
+      if (fd < 0) {
+        posix::NoteError(errno);
+        return posix::OutcomeOf(errno);
+      }
     } else {
       Outcome opened = posix::OpenToChange(path, mode == WriteMode::kAppend, true, 0666, &fd);
       if (opened != Outcome::kOk) return opened;
@@ -96,7 +94,7 @@ class PosixBackend : public Backend {
         return Outcome::kFailed;
       }
     }
-    *file = std::make_unique<posix::PosixWritableFile>(fd);
+    *file = std::make_unique<posix::PosixWritableFile>(fd, mode == WriteMode::kAppend);
     return Outcome::kOk;
   }
 
@@ -167,7 +165,9 @@ class PosixBackend : public Backend {
     return posix::CreateSwap(path, swap);
   }
 
-  Outcome RemoveUnused(const std::string& path) override { return posix::RemoveUnused(path); }
+  Outcome RemoveUnused(const std::string& path, const Settle& settle) override {
+    return posix::RemoveUnused(path, settle);
+  }
 
   std::optional<char> LastByte(const std::string& path) override {
     int fd = posix::OpenSteady(path, O_RDONLY | O_CLOEXEC);
@@ -249,7 +249,7 @@ class PosixBackend : public Backend {
   std::optional<Ownership> OwnershipOf(const std::string& path) override {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
-    return OwnershipFrom(info);
+    return posix::OwnershipFrom(info);
   }
 
   std::optional<std::string> RealPath(const std::string& path) override {
@@ -271,7 +271,7 @@ class PosixBackend : public Backend {
       ::close(fd);
       return Outcome::kFailed;
     }
-    *owner = OwnershipFrom(info);
+    *owner = posix::OwnershipFrom(info);
     *file = std::make_unique<posix::PosixReadableFile>(fd);
     return Outcome::kOk;
   }

@@ -51,6 +51,16 @@ bool StillNamed(int fd, int folder, const std::string& name) {
          ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named);
 }
 
+// A reader of the open file fd's content from its first byte, through a descriptor of its own
+// that shares fd's open file.
+std::unique_ptr<ReadableFile> ContentOf(int fd) {
+  int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  auto reader = std::make_unique<PosixReadableFile>(copy);
+  if (!reader->Rewind()) return nullptr;
+  return reader;
+}
+
 // The lock of a file of ours, on a descriptor opened for writing: write locks need one.
 class PosixFileLock : public FileLock {
  public:
@@ -88,25 +98,23 @@ class PosixSwapFile : public SwapFile {
   std::unique_ptr<WritableFile> Writer() override {
     int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return nullptr;
-    return std::make_unique<PosixWritableFile>(fd);
+    return std::make_unique<PosixWritableFile>(fd, false);
   }
 
   // The copy shares the writer's offset: it is read from the start once writing is done,
   // which leaves the offset at the end again for whatever is written after.
-  std::unique_ptr<ReadableFile> Reader() override {
-    int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
-    auto reader = std::make_unique<PosixReadableFile>(fd);
-    if (!reader->Rewind()) return nullptr;
-    return reader;
-  }
+  std::unique_ptr<ReadableFile> Reader() override { return ContentOf(fd_); }
 
   Outcome MoveOver(const std::string& to) override {
     struct stat target;
     bool exists = StatSteady(to, &target) == 0 && S_ISREG(target.st_mode);
     if (exists && ReadOnly(target, to)) return Outcome::kReadOnly;
     bool shaped = exists ? TakeShape(fd_, target, to) : ::fchmod(fd_, NewFileMode()) == 0;
-    if (!shaped || ::fsync(fd_) != 0) return Outcome::kFailed;
+    if (!shaped) return Outcome::kFailed;
+    if (::fsync(fd_) != 0) {
+      NoteError(errno);
+      return Outcome::kFailed;
+    }
     Place destination = PlaceOf(to);
     if (destination.folder < 0) return OutcomeOf(errno);
     // Checked last, just before the move: nobody may have put another file at our name.
@@ -115,13 +123,16 @@ class PosixSwapFile : public SwapFile {
                    destination.name.c_str()) != 0) {
       int error = errno;
       ::close(destination.folder);
-      return StillNamed(fd_, place_.folder, place_.name) ? OutcomeOf(error) : Outcome::kFailed;
+      if (!StillNamed(fd_, place_.folder, place_.name)) return Outcome::kFailed;
+      NoteError(error);
+      return OutcomeOf(error);
     }
     // The move itself is durable only once its folder is.
-    ::fsync(destination.folder);
+    bool durable = ::fsync(destination.folder) == 0;
+    if (!durable) NoteError(errno);
     ::close(place_.folder);
     place_ = destination;
-    return Outcome::kOk;
+    return durable ? Outcome::kOk : Outcome::kNotDurable;
   }
 
   Outcome Remove() override {
@@ -136,6 +147,11 @@ class PosixSwapFile : public SwapFile {
 };
 
 }  // namespace
+
+Ownership OwnershipFrom(const struct stat& info) {
+  return Ownership{info.st_uid, info.st_gid, static_cast<std::uint32_t>(info.st_mode & 07777),
+                   S_ISLNK(info.st_mode)};
+}
 
 Outcome OutcomeOf(int error) {
   switch (error) {
@@ -175,6 +191,7 @@ Outcome OpenToChange(const std::string& path, bool append, bool create, mode_t m
   if (created != nullptr) *created = made;
   if (*fd < 0) {
     int error = errno;
+    NoteError(error);
     struct stat info;
     bool file_there = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     return (error == EACCES || error == EROFS) && file_there ? Outcome::kReadOnly
@@ -211,15 +228,15 @@ Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) {
   struct stat info;
   if (fd < 0 || ::fstat(fd, &info) != 0) {
     int error = errno;
+    NoteError(error);
     if (fd >= 0) ::close(fd);
     ::close(place.folder);
     return OutcomeOf(error);
   }
   // Nobody else can hold the lock of a file this new but a clean-swaps that found it at
-  // once; that one removes it, and the caller takes another name. One that took the lock and
-  // removed the file before this lock was taken leaves a file without its name: the same.
-  // A file system without locks keeps the file unlocked, which clean-swaps then never
-  // removes.
+  // once; that one removes it, and the caller takes another name, also when it has removed
+  // it already and let go. A file system without locks keeps the file unlocked, which
+  // clean-swaps then never removes.
   if (LockWithin(fd, 0) == EAGAIN || !StillNamed(fd, place.folder, place.name)) {
     ::close(fd);
     ::close(place.folder);
@@ -229,7 +246,7 @@ Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) {
   return Outcome::kOk;
 }
 
-Outcome RemoveUnused(const std::string& path) {
+Outcome RemoveUnused(const std::string& path, const Settle& settle) {
   Place place = PlaceOf(path);
   if (place.folder < 0) return OutcomeOf(errno);
   Outcome removed = Outcome::kFailed;
@@ -241,7 +258,8 @@ Outcome RemoveUnused(const std::string& path) {
     Outcome locked = LockOutcome(LockWithin(fd, 0));
     if (locked != Outcome::kOk) {
       removed = locked;
-    } else if (StillNamed(fd, place.folder, place.name) &&
+    } else if ((!settle || settle(ContentOf(fd), OwnershipFrom(info))) &&
+               StillNamed(fd, place.folder, place.name) &&
                ::unlinkat(place.folder, place.name.c_str(), 0) == 0) {
       removed = Outcome::kOk;
     }

@@ -6,6 +6,8 @@
 #ifndef PLATFORM_POSIX_LOCKED_FILES_H_
 #define PLATFORM_POSIX_LOCKED_FILES_H_
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -17,7 +19,7 @@ namespace platform::posix {
 Outcome OpenLock(const std::string& path, bool create, bool* created,
                  std::unique_ptr<FileLock>* lock);
 Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap);
-Outcome RemoveUnused(const std::string& path);
+Outcome RemoveUnused(const std::string& path, const Settle& settle);
 
 // Opens the existing file at path for a change (appending or not), creating it with mode
 // (less the creation mask) when absent and create is true; *created tells whether this call
@@ -25,6 +27,9 @@ Outcome RemoveUnused(const std::string& path);
 // followed, as the family's programs follow it. fd is -1 unless kOk.
 Outcome OpenToChange(const std::string& path, bool append, bool create, mode_t mode, int* fd,
                      bool* created = nullptr);
+
+// Who owns the file of which info is the stat, and who may change it.
+Ownership OwnershipFrom(const struct stat& info);
 
 // The outcome that an errno of a failed call means.
 Outcome OutcomeOf(int error);

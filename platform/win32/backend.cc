@@ -175,7 +175,9 @@ class Win32Backend : public Backend {
     return win32::CreateSwap(path, swap);
   }
 
-  Outcome RemoveUnused(const std::string& path) override { return win32::RemoveUnused(path); }
+  Outcome RemoveUnused(const std::string& path, const Settle& settle) override {
+    return win32::RemoveUnused(path, settle);
+  }
 
   std::optional<char> LastByte(const std::string& path) override {
     HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/last_outcome.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform::win32 {
@@ -27,6 +28,31 @@ Outcome OutcomeOf(DWORD error) {
 
 Outcome LastOutcome() { return OutcomeOf(::GetLastError()); }
 
+void NoteError(DWORD error) {
+  constexpr DWORD kDiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, which MinGW lacks
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      NoteCause(Cause::kDiskFull);
+      break;
+    case kDiskQuotaExceeded:
+      NoteCause(Cause::kQuota);
+      break;
+    case ERROR_FILE_TOO_LARGE:
+      NoteCause(Cause::kTooLarge);
+      break;
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+      NoteCause(Cause::kIoError);
+      break;
+    case ERROR_WRITE_PROTECT:
+      NoteCause(Cause::kReadOnlyFileSystem);
+      break;
+    default:
+      break;
+  }
+}
+
 bool IsSharingError(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
          error == ERROR_LOCK_VIOLATION;
@@ -48,7 +74,10 @@ std::optional<bool> ReadOnlyAttribute(const std::string& path) {
 std::optional<std::size_t> Win32ReadableFile::Read(char* buf, std::size_t n) {
   DWORD got = 0;
   DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
-  if (!::ReadFile(handle_, buf, want, &got, nullptr)) return std::nullopt;
+  if (!::ReadFile(handle_, buf, want, &got, nullptr)) {
+    NoteError(::GetLastError());
+    return std::nullopt;
+  }
   return static_cast<std::size_t>(got);
 }
 
@@ -67,7 +96,10 @@ bool Win32WritableFile::Append(std::string_view data) {
   while (!data.empty()) {
     DWORD put = 0;
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
-    if (!::WriteFile(handle_, data.data(), want, &put, nullptr) || put == 0) return false;
+    if (!::WriteFile(handle_, data.data(), want, &put, nullptr) || put == 0) {
+      NoteError(::GetLastError());
+      return false;
+    }
     data.remove_prefix(put);
   }
   return true;

@@ -20,6 +20,10 @@ Outcome OutcomeOf(DWORD error);
 // The outcome of the calling thread's last error.
 Outcome LastOutcome();
 
+// Notes, for the record of the operation that made the call, the reason that error (a
+// Windows error code) gives for a failed call, where it is one that a user can act on.
+void NoteError(DWORD error);
+
 // True for the errors that another program's open of a file gives, which end once it lets go.
 bool IsSharingError(DWORD error);
 

@@ -151,6 +151,25 @@ bool DeleteByHandle(HANDLE file) {
                                       sizeof disposition) != 0;
 }
 
+// A second handle to the open file, sharing its position.
+HANDLE Duplicate(HANDLE handle) {
+  HANDLE copy = nullptr;
+  HANDLE process = ::GetCurrentProcess();
+  if (!::DuplicateHandle(process, handle, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return copy;
+}
+
+// A reader of the open file's content from its first byte, through a handle of its own.
+std::unique_ptr<ReadableFile> ContentOf(HANDLE handle) {
+  HANDLE copy = Duplicate(handle);
+  if (copy == nullptr) return nullptr;
+  auto reader = std::make_unique<Win32ReadableFile>(copy);
+  if (!reader->Rewind()) return nullptr;
+  return reader;
+}
+
 class Win32FileLock : public FileLock {
  public:
   Win32FileLock(HANDLE handle, FileId id) : handle_(handle), id_(id) {}
@@ -207,18 +226,12 @@ class Win32SwapFile : public SwapFile {
 
   // A duplicate handle shares the file's position: it writes on where the last write ended.
   std::unique_ptr<WritableFile> Writer() override {
-    HANDLE copy = Duplicate();
+    HANDLE copy = Duplicate(handle_);
     if (copy == nullptr) return nullptr;
     return std::make_unique<Win32WritableFile>(copy);
   }
 
-  std::unique_ptr<ReadableFile> Reader() override {
-    HANDLE copy = Duplicate();
-    if (copy == nullptr) return nullptr;
-    auto reader = std::make_unique<Win32ReadableFile>(copy);
-    if (!reader->Rewind()) return nullptr;
-    return reader;
-  }
+  std::unique_ptr<ReadableFile> Reader() override { return ContentOf(handle_); }
 
   Outcome MoveOver(const std::string& to) override {
     if (ReadOnlyAttribute(to).value_or(false)) return Outcome::kReadOnly;
@@ -243,15 +256,6 @@ class Win32SwapFile : public SwapFile {
   // The held one has no such right: whoever opens the file while it is held, without letting
   // others delete it (as most programs open files), is not refused for it.
   HANDLE ForDeleting() { return ::ReOpenFile(handle_, DELETE | SYNCHRONIZE, kShareAll, 0); }
-
-  HANDLE Duplicate() {
-    HANDLE copy = nullptr;
-    HANDLE process = ::GetCurrentProcess();
-    if (!::DuplicateHandle(process, handle_, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-      return nullptr;
-    }
-    return copy;
-  }
 
   Win32FileLock lock_;  // owns handle_
   HANDLE handle_;
@@ -291,8 +295,9 @@ Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) {
   if (handle == INVALID_HANDLE_VALUE) return LastOutcome();
   std::optional<FileId> id = IdOf(handle);
   // Nobody else can hold the lock of a file this new but a clean-swaps that found it at once;
-  // that one removes it, and the caller takes another name.
-  if (!id || !LockNow(handle)) {
+  // that one removes it, and the caller takes another name, also when it has marked it for
+  // removal already and let go.
+  if (!id || !LockNow(handle) || IdAt(path) != id) {
     ::CloseHandle(handle);
     return Outcome::kExists;
   }
@@ -300,7 +305,7 @@ Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap) {
   return Outcome::kOk;
 }
 
-Outcome RemoveUnused(const std::string& path) {
+Outcome RemoveUnused(const std::string& path, const Settle& settle) {
   HANDLE handle =
       ::CreateFileW(WideFromBytes(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll,
                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -310,7 +315,7 @@ Outcome RemoveUnused(const std::string& path) {
   if (IsPlainFile(handle, &info) && info.nNumberOfLinks == 1) {
     if (!LockNow(handle)) {
       removed = ::GetLastError() == ERROR_LOCK_VIOLATION ? Outcome::kExists : Outcome::kFailed;
-    } else if (DeleteByHandle(handle)) {
+    } else if ((!settle || settle(ContentOf(handle), std::nullopt)) && DeleteByHandle(handle)) {
       removed = Outcome::kOk;
     }
   }

@@ -16,7 +16,7 @@ namespace platform::win32 {
 Outcome OpenLock(const std::string& path, bool create, bool* created,
                  std::unique_ptr<FileLock>* lock);
 Outcome CreateSwap(const std::string& path, std::unique_ptr<SwapFile>* swap);
-Outcome RemoveUnused(const std::string& path);
+Outcome RemoveUnused(const std::string& path, const Settle& settle);
 
 }  // namespace platform::win32
 

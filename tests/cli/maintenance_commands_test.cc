@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -47,7 +49,8 @@ TEST_F(CleanSwapsTest, RemovesOldSwapFilesThatNoProcessUses) {
             platform::Outcome::kOk);
   Age("DSP.Other.1.TMP", 120);
 
-  sandbox::KytRun clean = RunKyt(box_, {"clean-swaps"});
+  box_.Write("c/Work/q.POF", "---h\r\none\r\n");  // the entry file of the CFP swap file
+  sandbox::KytRun clean = RunKyt(box_, {"clean-swaps", "60", "C:\\Work"});
   EXPECT_EQ(clean.status, 0) << clean.err;
   EXPECT_EQ(clean.out, "C:\\Temp\\DSP.Team.1.TMP\nC:\\Temp\\CFP.q.POF.1.A3F.TMP\n");
   EXPECT_EQ(box_.List("c/Temp"),
@@ -96,6 +99,77 @@ TEST_F(CleanSwapsTest, NeverFollowsALinkNorRemovesAFileWithAnotherName) {
   EXPECT_EQ(info.st_mode & 07777, 0640u) << "its mode as it was";
 }
 #endif
+
+// An entry swap file may be all that is left of entries: the family's own removal renames
+// the entry file away before it copies the rest back, and one that was killed halfway leaves
+// the rest in the swap file alone. What the queue lacks goes back, once, before the swap
+// file goes; the first entry, the one being taken, was given already.
+TEST_F(CleanSwapsTest, EntriesThatOnlyAnEntrySwapFileHoldsArePutBackFirst) {
+  const std::string e1 = "---h1\r\none\r\n", e2 = "---h2\r\ntwo\r\n", e3 = "---h3\r\nthree\r\n",
+                    x = "---hx\r\nnew\r\n";
+  struct Case {
+    const char* name;
+    std::string swap;
+    std::optional<std::string> queue;  // nullopt: no entry file
+    std::string after;
+  } cases[] = {
+      {"renamed away, not made again", e1 + e2 + e3, std::nullopt, e2 + e3},
+      {"killed while copying back", e1 + e2 + e3, x + e2, x + e2 + e3},
+      {"killed before copying back", e1 + e2 + e3, x, x + e2 + e3},
+      {"the queue holds it all", e1 + e2, e2 + x, e2 + x},
+      {"this program's copy, cut short", e2 + "---h3\r\nthr", e1 + e2 + e3, e1 + e2 + e3},
+      {"one entry only", e1, x, x},
+  };
+  box_.Write("c/FileLoc", "Prog interface=C:\\Work\\q.POF\r\n");
+  box_.MakeDirectory("c/Work");
+  for (const Case& c : cases) {
+    box_.Remove("c/Work/q.POF");
+    if (c.queue) box_.Write("c/Work/q.POF", *c.queue);
+    Left("CFP.q.POF.1.A3F.TMP", 120);
+    box_.Write("c/Temp/CFP.q.POF.1.A3F.TMP", c.swap);
+    Age("CFP.q.POF.1.A3F.TMP", 120);
+    for (int run = 0; run < 2; ++run) {  // the second finds nothing left to do
+      sandbox::KytRun clean = RunKyt(box_, {"clean-swaps"});
+      EXPECT_EQ(clean.status, 0) << c.name << ": " << clean.err;
+      EXPECT_EQ(clean.err, "") << c.name;
+    }
+    EXPECT_EQ(box_.Read("c/Work/q.POF"), c.after) << c.name;
+    EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{}) << c.name;
+  }
+}
+
+TEST_F(CleanSwapsTest, AnEntrySwapFileWhoseEntryFileIsNotKnownStays) {
+  Left("CFP.q.POF.1.A3F.TMP", 120);
+  sandbox::KytRun clean = RunKyt(box_, {"clean-swaps"});
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.out, "");
+  EXPECT_NE(clean.err.find("kept C:\\Temp\\CFP.q.POF.1.A3F.TMP: it may hold the only copy"),
+            std::string::npos)
+      << clean.err;
+  EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{"CFP.q.POF.1.A3F.TMP"});
+}
+
+// A copy that a move across file systems left beside its file goes; one whose file is gone
+// is all there is of it, and comes back to the name.
+TEST_F(CleanSwapsTest, ACopyBesideItsFileGoesAndOneWithoutItComesBack) {
+  box_.Write("c/Work/bank", "k=1\r\n");
+  box_.Write("c/Work/bank.~1", "k=2\r\n");
+  box_.Write("c/Work/gone.~3", "k=3\r\n");
+  box_.Write("c/Work/young.~1", "k=4\r\n");
+  box_.Write("c/Work/notes.~draft", "x");
+  for (const char* name : {"bank.~1", "gone.~3", "notes.~draft"}) {
+    std::filesystem::last_write_time(
+        box_.Host(std::string("c/Work/") + name),
+        std::filesystem::file_time_type::clock::now() - std::chrono::minutes(120));
+  }
+  sandbox::KytRun clean = RunKyt(box_, {"clean-swaps", "60", "C:\\Work"});
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.out, "C:\\Work\\bank.~1\nC:\\Work\\gone.~3\n");
+  EXPECT_EQ(box_.Read("c/Work/bank"), "k=1\r\n");
+  EXPECT_EQ(box_.Read("c/Work/gone"), "k=3\r\n");
+  EXPECT_EQ(box_.List("c/Work"),
+            (std::vector<std::string>{"bank", "gone", "notes.~draft", "young.~1"}));
+}
 
 TEST_F(CleanSwapsTest, MinutesMustBeAWholeNumber) {
   for (const char* minutes : {"x", "-1", "1.5"}) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -192,6 +193,28 @@ TEST_F(StrangerTest, AStrangersFilesAtLockAndSwapNamesChangeAndDelayNothing) {
   EXPECT_EQ(box_.Read("c/Data/Team"), "k=1\r\nL1=v\r\n");
   EXPECT_EQ(Mode("c/Data/Team"), 0600u);
   EXPECT_EQ(box_.Read("c/Data/Mine"), "mine\r\n") << "nothing written through the link";
+}
+
+// What another user plants in the shared system directory as an entry swap file, or beside a
+// file as its copy, is never put where the family reads: clean-swaps keeps it and says why.
+TEST_F(StrangerTest, AStrangersSwapFilesAreNeverPutBack) {
+  if (::geteuid() != 0) PATHWARDEN_SKIP("acting as other users needs root");
+  ShareTheSystemDirectory();
+  box_.Write("c/Data/q.POF", "---h\r\nmine\r\n");
+  box_.Write("c/FileLoc", "Prog interface=C:\\Data\\q.POF\r\n");
+  for (const char* planted : {"c/Temp/CFP.q.POF.1.1.TMP", "c/Data/Bank.~1"}) {
+    box_.Write(planted, "---h1\r\nx\r\n---h2\r\nSET SOURCE = 10.0.0.9\r\nshutdown\r\n");
+    Chown(planted, kEve);
+    ASSERT_EQ(::utime(box_.Host(planted).c_str(), nullptr), 0);
+  }
+  sandbox::KytRun clean = RunKyt(box_, {"clean-swaps", "0"});
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_NE(clean.err.find("kept C:\\Temp\\CFP.q.POF.1.1.TMP: it belongs to another user"),
+            std::string::npos)
+      << clean.err;
+  EXPECT_EQ(box_.Read("c/Data/q.POF"), "---h\r\nmine\r\n");
+  EXPECT_FALSE(box_.Exists("c/Data/Bank")) << "no databank made of a stranger's copy";
+  EXPECT_TRUE(box_.Exists("c/Temp/CFP.q.POF.1.1.TMP"));
 }
 
 // A hard link at a former lock name makes no file wider: nothing of ours touches what lies

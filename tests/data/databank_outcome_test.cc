@@ -10,6 +10,7 @@
 #include "data/databank.h"
 #include "data/serial_lists.h"
 #include "platform/last_outcome.h"
+#include "tests/support/faulty_backend.h"
 #include "tests/support/outcome_fixture.h"
 
 namespace Data {
@@ -113,6 +114,45 @@ TEST_F(DatabankOutcomeTest, AChangeThatTheLockHeldOffIsNotTaken) {
   EXPECT_EQ(sandbox_.Read(kBankFile), kTeamBytes);
   held.reset();
   Check(kChanges[0], OutcomeKind::kDone);
+}
+
+// A databank whose move into place went through but whose folder could not be made durable
+// says so: the change is there, and not known to last a crash.
+TEST_F(DatabankOutcomeTest, AReplaceThatCouldNotBeMadeDurableSaysSo) {
+  class NotDurable : public platform::BackendWrapper {
+   public:
+    using BackendWrapper::BackendWrapper;
+    platform::Outcome CreateSwap(const std::string& path,
+                                 std::unique_ptr<platform::SwapFile>* swap) override {
+      class Swap : public platform::SwapFileWrapper {
+       public:
+        using SwapFileWrapper::SwapFileWrapper;
+        platform::Outcome MoveOver(const std::string& to) override {
+          platform::Outcome moved = SwapFileWrapper::MoveOver(to);
+          return moved == platform::Outcome::kOk ? platform::Outcome::kNotDurable : moved;
+        }
+      };
+      std::unique_ptr<platform::SwapFile> inner;
+      platform::Outcome created = BackendWrapper::CreateSwap(path, &inner);
+      if (created == platform::Outcome::kOk) *swap = std::make_unique<Swap>(std::move(inner));
+      return created;
+    }
+  } backend(&sandbox_.backend());
+  platform::InstallBackend(&backend);
+  Check(kChanges[1], OutcomeKind::kNotDurable);
+  platform::InstallBackend(&sandbox_.backend());
+  EXPECT_EQ(sandbox_.Read(kBankFile), "Member1=Ann\r\nMember2=Bob\r\nNote=y\r\n");
+}
+
+// A query whose read breaks off found nothing only in what it read: it says the databank
+// could not be read, rather than that the key has no line.
+TEST_F(DatabankOutcomeTest, AQueryWhoseReadFailsSaysSo) {
+  sandbox::FaultyBackend faulty(&sandbox_.backend());
+  faulty.Fail(sandbox::Call::kRead, 1);
+  platform::ClearLastOutcome();
+  EXPECT_EQ(Query(kBank, "Note"), "");
+  EXPECT_EQ(platform::GetLastOutcome().kind, OutcomeKind::kNotRead);
+  EXPECT_EQ(platform::GetLastOutcome().path, kBank);
 }
 
 }  // namespace

@@ -339,7 +339,8 @@ TEST_F(EntryFilesTest, ATakeThatCannotRemoveTheEntryLeavesItGivenOrNot) {
 }
 
 // Nothing is given before the whole entry was read once: a read that fails partway through
-// it gives none of it and counts as finding nothing, and the entry stays whole.
+// it gives none of it, and says that the file could not be read (never that it holds
+// nothing), and the entry stays whole.
 TEST_F(EntryFilesTest, ATakeWhoseReadFailsGivesNothingAndLeavesTheEntry) {
   // A top entry longer than one read, so that a read can fail halfway through it.
   const std::string line(100000, 'x');
@@ -356,11 +357,12 @@ TEST_F(EntryFilesTest, ATakeWhoseReadFailsGivesNothingAndLeavesTheEntry) {
     {
       sandbox::FaultyBackend faulty(&sandbox_.backend());
       faulty.Fail(c.call, c.nth);
-      EXPECT_EQ(TakeTopEntryTo("C:\\Work\\q.POF", platform::AppendTo(&given)), TakeResult::kNone)
+      EXPECT_EQ(TakeTopEntryTo("C:\\Work\\q.POF", platform::AppendTo(&given)),
+                TakeResult::kNotRemoved)
           << failed;
     }
     EXPECT_EQ(given.size(), 0u) << failed;
-    EXPECT_EQ(platform::GetLastOutcome().kind, platform::OutcomeKind::kNothingFound) << failed;
+    EXPECT_EQ(platform::GetLastOutcome().kind, platform::OutcomeKind::kNotRead) << failed;
     // Compared whole, not printed: the entry is 100 000 bytes.
     EXPECT_TRUE(sandbox_.Read("c/Work/q.POF") == bytes) << failed;
     std::string entry;

@@ -182,12 +182,12 @@ TEST_F(LockTest, OnlyASwapFileThatNobodyHoldsIsRemovedAsUnused) {
   Backend& backend = CurrentBackend();
   std::unique_ptr<SwapFile> swap = MakeSwap("c/Temp/DSP.x.1.TMP", "content\r\n");
   ASSERT_NE(swap, nullptr);
-  EXPECT_EQ(backend.RemoveUnused(box_.Host("c/Temp/DSP.x.1.TMP")), Outcome::kExists);
+  EXPECT_EQ(backend.RemoveUnused(box_.Host("c/Temp/DSP.x.1.TMP"), {}), Outcome::kExists);
   EXPECT_TRUE(box_.Exists("c/Temp/DSP.x.1.TMP")) << "in use";
   swap.reset();  // as a process that died would leave it
-  EXPECT_EQ(backend.RemoveUnused(box_.Host("c/Temp/DSP.x.1.TMP")), Outcome::kOk);
+  EXPECT_EQ(backend.RemoveUnused(box_.Host("c/Temp/DSP.x.1.TMP"), {}), Outcome::kOk);
   EXPECT_FALSE(box_.Exists("c/Temp/DSP.x.1.TMP"));
-  EXPECT_EQ(backend.RemoveUnused(box_.Host("c/Temp/DSP.x.1.TMP")), Outcome::kNotFound);
+  EXPECT_EQ(backend.RemoveUnused(box_.Host("c/Temp/DSP.x.1.TMP"), {}), Outcome::kNotFound);
 }
 
 }  // namespace

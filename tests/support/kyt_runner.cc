@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 
 namespace sandbox {
 
@@ -143,8 +144,10 @@ std::string TakeFromPipe(int fd, std::size_t count, int seconds) {
   return taken;
 }
 
-// Runs one kyt command as child says; its exit status, or 128 + the signal's number.
-int Run(const Launch& launch, const std::vector<std::string>& args, const Child& child) {
+// Starts one kyt command as child says, its output on pipe_fds[1] for a gone or cut pipe;
+// the child's process id, or -1 when none could be started.
+pid_t Start(const Launch& launch, const std::vector<std::string>& args, const Child& child,
+            const int pipe_fds[2]) {
   // Everything the child needs is built before the fork: after it, only system calls.
   std::string program = launch.program;
   std::vector<char*> argv = {program.data()};
@@ -155,13 +158,7 @@ int Run(const Launch& launch, const std::vector<std::string>& args, const Child&
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
-  Output output = child.conditions.output;
-  bool piped = output == Output::kGonePipe || output == Output::kCutPipe;
-  int pipe_fds[2] = {-1, -1};
-  if (piped && ::pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
-
   pid_t pid = ::fork();
-  if (pid < 0) return -1;
   if (pid == 0) {
     if (!SetStreams(child, pipe_fds) || ::chdir(launch.directory.c_str()) != 0 ||
         (child.account && !Become(*child.account)) || !SetLimits(child)) {
@@ -170,15 +167,25 @@ int Run(const Launch& launch, const std::vector<std::string>& args, const Child&
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+// Runs one kyt command as child says; its exit status, or 128 + the signal's number.
+int Run(const Launch& launch, const std::vector<std::string>& args, const Child& child) {
+  Output output = child.conditions.output;
+  bool piped = output == Output::kGonePipe || output == Output::kCutPipe;
+  int pipe_fds[2] = {-1, -1};
+  if (piped && ::pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
+  pid_t pid = Start(launch, args, child, pipe_fds);
   if (piped) {
     ::close(pipe_fds[1]);
     // The reader of a cut pipe takes its bytes and goes.
-    if (output == Output::kCutPipe && child.taken != nullptr) {
+    if (pid > 0 && output == Output::kCutPipe && child.taken != nullptr) {
       *child.taken = TakeFromPipe(pipe_fds[0], kCutAfter, launch.seconds);
     }
     ::close(pipe_fds[0]);
   }
-  return Reap(pid, launch.seconds);
+  return pid < 0 ? -1 : Reap(pid, launch.seconds);
 }
 
 }  // namespace
@@ -242,6 +249,26 @@ KytRun RunKytLimited(Sandbox& box, const std::vector<std::string>& args, std::ui
   run.err = box.Read("kyt.stderr").value_or("");
   box.Remove("kyt.stdin");
   box.Remove("kyt.stderr");
+  return run;
+}
+
+KytRun RunKytKilledAfter(Sandbox& box, const std::vector<std::string>& args,
+                         std::chrono::microseconds after) {
+  Launch launch = Prepare(box);
+  box.Write("kyt.stdin", "");
+  Child child;
+  child.in = box.Host("kyt.stdin");
+  child.out = box.Host("kyt.stdout");
+  child.err = box.Host("kyt.stderr");
+  const int no_pipe[2] = {-1, -1};
+  pid_t pid = Start(launch, args, child, no_pipe);
+  std::this_thread::sleep_for(after);
+  if (pid > 0) ::kill(pid, SIGKILL);
+  KytRun run;
+  run.status = pid < 0 ? -1 : Reap(pid, launch.seconds);
+  run.out = box.Read("kyt.stdout").value_or("");
+  run.err = box.Read("kyt.stderr").value_or("");
+  for (const char* file : {"kyt.stdin", "kyt.stdout", "kyt.stderr"}) box.Remove(file);
   return run;
 }
 

@@ -4,6 +4,7 @@
 #define TESTS_SUPPORT_KYT_RUNNER_H_
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -88,6 +89,12 @@ struct Conditions {
 // bytes for kFile, and empty otherwise.
 KytRun RunKytUnder(Sandbox& box, const std::vector<std::string>& args,
                    const Conditions& conditions);
+
+// RunKyt, but kyt is killed (SIGKILL) after the time given unless it has ended by then, as a
+// crash or an impatient administrator ends a process at any point of its work. The status is
+// then 128 + 9.
+KytRun RunKytKilledAfter(Sandbox& box, const std::vector<std::string>& args,
+                         std::chrono::microseconds after);
 #endif
 
 // How long a kyt command of the runners may take before it is killed (its status then is
