@@ -6,16 +6,19 @@
 #include <cstdio>
 
 #include "data/entry_line.h"
+#include "platform/console.h"
 
 namespace cli {
 
 bool IsOption(std::string_view arg) {
-  return arg.size() > 2 && arg.starts_with("--") &&
-         std::isalpha(static_cast<unsigned char>(arg[2]));
+  return arg == "-h" || (arg.size() > 2 && arg.starts_with("--") &&
+                         std::isalpha(static_cast<unsigned char>(arg[2])));
 }
 
+bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
 int ReadArguments(const Command& command, const std::vector<std::string>& args, std::size_t at,
-                  bool ended, Invocation* invocation, bool* help, bool* trace) {
+                  bool ended, Invocation* invocation, CommonOptions* common) {
   for (; at < args.size(); ++at) {
     const std::string& arg = args[at];
     std::size_t taken = invocation->args.size();
@@ -28,10 +31,12 @@ int ReadArguments(const Command& command, const std::vector<std::string>& args, 
                                [&](const Option& o) { return o.name == arg; });
     if (arg == "--") {
       ended = true;
-    } else if (arg == "--help") {
-      *help = true;
+    } else if (IsHelp(arg)) {
+      common->help = true;
+    } else if (arg == "--version") {
+      common->version = true;
     } else if (arg == "--trace") {
-      *trace = true;
+      common->trace = true;
     } else if (option == command.options.end()) {
       return UsageError("unknown option " + arg + " (put -- before an argument like it)",
                         invocation->name);
@@ -46,13 +51,12 @@ int ReadArguments(const Command& command, const std::vector<std::string>& args, 
   return kDone;
 }
 
-std::string TextArgument(std::string_view argument) {
+std::optional<std::string> TextArgument(std::string_view argument) {
   if (argument != "-") return std::string(argument);
   std::string text;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, got);
-  return text;
+  if (platform::ReadStandardInput(&text)) return text;
+  Complain("cannot read standard input: " + platform::StandardStreamProblem(stdin));
+  return std::nullopt;
 }
 
 std::optional<std::int32_t> WholeNumber(std::string_view argument) {
@@ -88,6 +92,18 @@ std::string KeyProblem(std::string_view key, std::string_view what) {
 std::string ValueProblem(std::string_view value, std::string_view what) {
   if (Data::StorableValue(value)) return "";
   return std::string(what) + " must not hold a line break";
+}
+
+std::string FirstProblem(std::initializer_list<std::string> problems) {
+  for (const std::string& problem : problems) {
+    if (!problem.empty()) return problem;
+  }
+  return "";
+}
+
+std::string NameProblem(std::string_view name, std::string_view what) {
+  if (name.find('=') == std::string_view::npos && Data::StorableValue(name)) return "";
+  return std::string(what) + " must not hold \"=\" or a line break (CR or LF)";
 }
 
 std::string AddressProblem(std::string_view address, std::string_view what) {

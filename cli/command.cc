@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/exit_status.h"
 #include "platform/console.h"
 #include "platform/path_map.h"
 
@@ -23,8 +24,28 @@ void Print(std::string_view text) { platform::WriteStandard(stdout, text); }
 
 void PrintLine(std::string_view text) { Print(std::string(text) + "\n"); }
 
+bool OutputDelivered() { return platform::StandardStreamWorks(stdout); }
+
+int OutputFailed(std::string_view what) {
+  static bool said = false;
+  if (!said) {
+    Complain("cannot write the output: " + platform::StandardStreamProblem(stdout) +
+             std::string(what));
+  }
+  said = true;
+  return kUnreachable;
+}
+
 void Complain(std::string_view line) {
-  platform::WriteStandard(stderr, "kyt: " + std::string(line) + "\n");
+  std::string shown = "kyt: ";
+  for (char c : line) {
+    if (c == '\r' || c == '\n') {
+      shown += c == '\r' ? "^M" : "^J";
+    } else {
+      shown += c;
+    }
+  }
+  platform::WriteStandard(stderr, shown + "\n");
 }
 
 }  // namespace cli

@@ -85,13 +85,22 @@ std::vector<Command> MaintenanceCommands();
 std::string LibraryPath(std::string_view argument);
 
 // Writes text to standard output exactly, byte for byte (on a Windows console, as the text
-// that the bytes hold).
+// that the bytes hold). Whether it arrived is OutputDelivered's to tell.
 void Print(std::string_view text);
 
 // Writes text and a newline to standard output.
 void PrintLine(std::string_view text);
 
-// Writes "kyt: ", the line and a newline to standard error: a message to the user.
+// Hands what was printed so far on to the system: true when all of it was written. A
+// command that removes what it printed asks this first, and kyt asks it before it ends.
+bool OutputDelivered();
+
+// Says on standard error, once in a run, that the output could not be written and why,
+// followed by what (", the entry stays in ... for the next take"), and gives kUnreachable.
+int OutputFailed(std::string_view what = "");
+
+// Writes "kyt: ", the line and a newline to standard error: a message to the user. A CR or
+// LF in it (from a name that the user gave) shows as ^M or ^J, so that it stays one line.
 void Complain(std::string_view line);
 
 }  // namespace cli

@@ -12,6 +12,8 @@ namespace {
 std::string BankPath(const Invocation& in) { return Data::DatabankPath(LibraryPath(in.args[0])); }
 
 int RunQuery(const Invocation& in) {
+  std::string problem = NameProblem(in.args[1], "KEY");
+  if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   // Printed as it is read, so that memory does not grow with the value.
   if (!Data::QueryTo(path, in.args[1], [](std::string_view piece) { Print(piece); })) {
@@ -24,18 +26,21 @@ int RunQuery(const Invocation& in) {
 int RunSet(const Invocation& in) {
   const std::string& key = in.args[1];
   const std::string& value = in.args[2];
-  std::string problem = KeyProblem(key);
-  if (problem.empty()) problem = ValueProblem(value);
+  std::string problem = FirstProblem({KeyProblem(key), ValueProblem(value)});
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::SetEntry(path, key, value); });
+  return RunChange(
+      path, [&] { Data::SetEntry(path, key, value); }, SwapNames::kDatabank);
 }
 
 int RunRemove(const Invocation& in) {
+  std::string problem = NameProblem(in.args[1], "KEY");
+  if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::RemoveEntry(path, in.args[1]); });
+  return RunChange(
+      path, [&] { Data::RemoveEntry(path, in.args[1]); }, SwapNames::kDatabank);
 }
 
 int RunCreate(const Invocation& in) {

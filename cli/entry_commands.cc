@@ -6,6 +6,7 @@
 #include "cli/outcome.h"
 #include "cli/probe.h"
 #include "file/entry_files.h"
+#include "platform/files.h"
 #include "platform/last_outcome.h"
 
 namespace cli {
@@ -14,11 +15,12 @@ namespace {
 std::string EntryPath(const Invocation& in) { return File::EntryFilePath(LibraryPath(in.args[0])); }
 
 int RunWrite(const Invocation& in) {
-  std::string text = TextArgument(in.args[1]);
-  std::string problem = TextProblem(text, true);
+  std::optional<std::string> text = TextArgument(in.args[1]);
+  if (!text) return kUnreachable;
+  std::string problem = TextProblem(*text, true);
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = EntryPath(in);
-  return RunChange(path, [&] { File::WriteEntry(path, text); });
+  return RunChange(path, [&] { File::WriteEntry(path, *text); });
 }
 
 // Printed as it is read, so that memory does not grow with the entry.
@@ -34,28 +36,37 @@ int RunRead(const Invocation& in) {
   return read ? kDone : Unreachable(path);
 }
 
-// Printed as it is read, before it is removed, so that an entry is never lost (see
-// File::TakeTopEntryTo): when the removal then fails, the exit status says that what was
-// printed is not taken and stays for the next take.
+// Printed as it is read, and removed only once the output took all of it, so that an entry
+// is never lost (see File::TakeTopEntryTo): when the output or the removal fails, the exit
+// status says that what was printed is not taken and stays for the next take.
 int RunTake(const Invocation& in) {
   std::string path = EntryPath(in);
   platform::ClearLastOutcome();
-  File::TakeResult taken = File::TakeTopEntryTo(path, [](std::string_view piece) { Print(piece); });
-  if (taken == File::TakeResult::kNotRemoved) return ChangeEnded(path);
+  File::TakeResult taken = File::TakeTopEntryTo(
+      path, [](std::string_view piece) { Print(piece); }, {}, OutputDelivered);
+  if (taken == File::TakeResult::kNotRemoved) {
+    if (!OutputDelivered())
+      return OutputFailed("; the entry stays in " + Shown(path) + " for the next take");
+    return ChangeEnded(path, SwapNames::kEntry);
+  }
   if (taken == File::TakeResult::kNone) return NothingFoundAt(path);
   return kDone;
 }
 
+// Removing from a file that is not there is done, as rm -f is, and makes no file.
 int RunDelete(const Invocation& in) {
   std::string path = EntryPath(in);
   if (!DirectoryReachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { File::DeleteTopEntry(path); });
+  if (!platform::FileExists(path)) return kDone;
+  return RunChange(
+      path, [&] { File::DeleteTopEntry(path); }, SwapNames::kEntry);
 }
 
 int RunLog(const Invocation& in) {
   std::string path = File::LogFilePath(LibraryPath(in.args[0]));
-  std::string text = TextArgument(in.args[1]);
-  return RunChange(path, [&] { File::WriteLogLine(path, text); });
+  std::optional<std::string> text = TextArgument(in.args[1]);
+  if (!text) return kUnreachable;
+  return RunChange(path, [&] { File::WriteLogLine(path, *text); });
 }
 
 }  // namespace
@@ -93,7 +104,10 @@ std::vector<Command> EntryCommands() {
        Startup::kEntryFiles,
        {},
        RunTake,
-       Effect::kRead},
+       Effect::kRead,
+       "The entry is removed only once all of it was written to standard output: when the "
+       "output fails (a full disk, a closed output, a pipe whose reader has gone), or the "
+       "removal does, it stays for the next take and the exit status is 3."},
       {{"entry", "delete"},
        "FILE",
        "remove the top entry",
@@ -103,7 +117,8 @@ std::vector<Command> EntryCommands() {
        Startup::kEntryFiles,
        {},
        RunDelete,
-       Effect::kChange},
+       Effect::kChange,
+       "A FILE that does not exist is left so."},
       {{"log"},
        "FILE TEXT",
        "append one dated log line",

@@ -52,10 +52,10 @@ std::string_view ExitStatuses(Effect effect) {
   switch (effect) {
     case Effect::kRead:
       return "Exit status: 0 it printed what it found, 1 nothing found, 2 wrong input, 3 "
-             "the databank or file could not be reached.";
+             "the databank or file could not be reached or the output could not be written.";
     case Effect::kReport:
       return "Exit status: 0 it printed the answer, 2 wrong input, 3 the databank or "
-             "directory could not be reached.";
+             "directory could not be reached or the output could not be written.";
     case Effect::kChange:
       break;
   }
@@ -68,7 +68,7 @@ constexpr std::string_view kOptions =
     "  --trace    write the library's trace beside the kyt executable:\n"
     "             Database_IO.log for databank and serial commands, CFP_use.log for\n"
     "             entry commands\n"
-    "  --help     print this help, or with a COMMAND that command's help\n"
+    "  --help, -h print this help, or after a COMMAND that command's help\n"
     "  --version  print the version\n"
     "  --         end the options: every later argument is taken as it is\n"
     "\n"
@@ -78,14 +78,17 @@ constexpr std::string_view kOptions =
     "\n"
     "A DATABANK, FILE or DIRECTORY that begins with a drive letter and \":\" goes to\n"
     "the library as given; any other is a host path from the current directory.\n"
-    "A TEXT of - is read from standard input.\n"
+    "The TEXT of entry write, log and send is read from standard input when it is -.\n"
+    "Keys, names and values match without regard to the case of the ASCII letters\n"
+    "A to Z; other letters match only as they are written.\n"
     "\n"
     "Exit status:\n"
     "  0  done; a read printed what it found\n"
     "  1  nothing found: no value, no such line, no entry, no message\n"
     "  2  wrong input; one line on standard error says what is wrong\n"
-    "  3  the databank, file or drive could not be reached, or the change did not\n"
-    "     take effect; one line on standard error says which\n";
+    "  3  the databank, file or drive could not be reached, the change did not take\n"
+    "     effect, or the output could not be written; one line on standard error\n"
+    "     says which\n";
 
 }  // namespace
 

@@ -71,6 +71,28 @@ std::vector<const Command*> Matching(const std::vector<CommandGroup>& groups,
   return found;
 }
 
+int PrintVersion() {
+  PrintLine(std::string("kyt (Pathwarden) ") + PATHWARDEN_VERSION);
+  return kDone;
+}
+
+// Says that the words from args[at] on name no command: a group's word with the word after
+// it ("serial bogus"), which that group's help lists the choices for, or the first word.
+int UnknownCommand(const std::vector<CommandGroup>& groups, const std::vector<std::string>& args,
+                   std::size_t at) {
+  const std::string& first = args[at];
+  bool group = false;
+  for (const CommandGroup& one : groups) {
+    for (const Command& command : one.commands) {
+      group = group || (command.words.size() > 1 && command.words.front() == first);
+    }
+  }
+  if (group && at + 1 < args.size() && !IsOption(args[at + 1]) && args[at + 1] != "--") {
+    return UsageError("unknown command: " + first + " " + args[at + 1], first);
+  }
+  return UsageError("unknown command: " + first, "");
+}
+
 int PrintHelpOf(const std::vector<const Command*>& commands) {
   std::string help;
   for (const Command* command : commands) {
@@ -121,21 +143,16 @@ void CheckTrace(const std::string& log, std::optional<std::int64_t> before) {
 int Main(const std::vector<std::string>& args) {
   platform::SetLockNotice(SayLockProblem);
   std::vector<CommandGroup> groups = AllGroups();
-  bool trace = false;
-  bool help = false;
+  CommonOptions common;
   bool ended = false;
   std::size_t at = 0;
-  for (; at < args.size() && !ended && (IsOption(args[at]) || args[at] == "--" || args[at] == "-h");
-       ++at) {
+  for (; at < args.size() && !ended && (IsOption(args[at]) || args[at] == "--"); ++at) {
     const std::string& arg = args[at];
-    if (arg == "--version") {
-      PrintLine(std::string("kyt (Pathwarden) ") + PATHWARDEN_VERSION);
-      return kDone;
-    }
+    if (arg == "--version") return PrintVersion();
     if (arg == "--trace") {
-      trace = true;
-    } else if (arg == "--help" || arg == "-h") {
-      help = true;
+      common.trace = true;
+    } else if (IsHelp(arg)) {
+      common.help = true;
     } else if (arg == "--") {
       ended = true;
     } else {
@@ -145,19 +162,23 @@ int Main(const std::vector<std::string>& args) {
   bool asks_help = !ended && at < args.size() && args[at] == "help";
   if (asks_help) ++at;
   if (at >= args.size()) {
-    if (!help && !asks_help) return UsageError("no command given", "");
+    if (!common.help && !asks_help) return UsageError("no command given", "");
     Print(FullHelp(groups));
     return kDone;
   }
 
   std::vector<const Command*> matching = Matching(groups, args, at);
-  if (matching.empty()) return UsageError("unknown command: " + args[at], "");
+  if (matching.empty()) return UnknownCommand(groups, args, at);
   if (asks_help) return PrintHelpOf(matching);
   const Command& command = *matching.front();
   std::string name = NameOf(command.words);
   if (matching.size() > 1) {
-    for (std::size_t i = at + 1; i < args.size() && !help; ++i) help = args[i] == "--help";
-    if (help) return PrintHelpOf(matching);
+    // A group's word alone: its help and the version are asked for as after any command.
+    for (std::size_t i = at + 1; i < args.size() && args[i] != "--"; ++i) {
+      if (args[i] == "--version") return PrintVersion();
+      common.help = common.help || IsHelp(args[i]);
+    }
+    if (common.help) return PrintHelpOf(matching);
     std::string choices;
     for (const Command* one : matching) {
       choices += (choices.empty() ? "" : ", ") + std::string(one->words.back());
@@ -168,14 +189,14 @@ int Main(const std::vector<std::string>& args) {
 
   Invocation invocation;
   invocation.name = name;
-  if (int status = ReadArguments(command, args, at, ended, &invocation, &help, &trace);
-      status != kDone) {
+  if (int status = ReadArguments(command, args, at, ended, &invocation, &common); status != kDone) {
     return status;
   }
-  if (help) return PrintHelpOf({&command});
+  if (common.version) return PrintVersion();
+  if (common.help) return PrintHelpOf({&command});
 
   int count = static_cast<int>(invocation.args.size());
-  if (trace && command.trace == Trace::kNone) {
+  if (common.trace && command.trace == Trace::kNone) {
     return UsageError("--trace does not apply to " + name, name);
   }
   if (count < command.min_args || count > command.max_args) {
@@ -186,7 +207,7 @@ int Main(const std::vector<std::string>& args) {
         name);
   }
   RunStartup(command.startup);
-  std::string log = trace ? TraceLog(command.trace) : "";
+  std::string log = common.trace ? TraceLog(command.trace) : "";
   std::optional<std::int64_t> before = platform::FileLength(log);
   int status = command.run(invocation);
   if (!log.empty()) CheckTrace(log, before);
@@ -197,6 +218,9 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace cli
 
 int main(int argc, char** argv) {
+  platform::GuardStandardStreams();
   platform::UseBinaryStandardStreams();
-  return cli::Main(platform::ProgramArguments(argc, argv));
+  int status = cli::Main(platform::ProgramArguments(argc, argv));
+  // A failed write is a failed command: scripts act on what kyt prints.
+  return cli::OutputDelivered() ? status : cli::OutputFailed();
 }

@@ -30,18 +30,22 @@ int Post(const std::function<void()>& send) {
 }
 
 int RunSend(const Invocation& in) {
-  std::string text = TextArgument(in.args[2]);
-  std::string problem = AddressProblem(in.args[0], "SOURCE");
-  if (problem.empty()) problem = AddressProblem(in.args[1], "DESTINATION");
-  if (problem.empty()) problem = TextProblem(text, false);
+  std::optional<std::string> text = TextArgument(in.args[2]);
+  if (!text) return kUnreachable;
+  std::string problem =
+      FirstProblem({AddressProblem(in.args[0], "SOURCE"), AddressProblem(in.args[1], "DESTINATION"),
+                    TextProblem(*text, false)});
   if (!problem.empty()) return UsageError(problem, in.name);
-  return Post([&] { IO::SendMessage(in.args[0], in.args[1], text); });
+  return Post([&] { IO::SendMessage(in.args[0], in.args[1], *text); });
 }
 
-// Printed as it is read, so that memory does not grow with the message, and before the
-// message is removed (see File::TakeTopEntryTo): when the removal then fails, the exit
-// status says that what was printed is not taken and stays for the next call.
+// Printed as it is read, so that memory does not grow with the message, and removed only
+// once the output took all of it (see File::TakeTopEntryTo): when the output or the removal
+// fails, the exit status says that what was printed is not taken and stays for the next
+// call.
 int RunReceive(const Invocation& in) {
+  std::string problem = NameProblem(in.args[0], "NAME");
+  if (!problem.empty()) return UsageError(problem, in.name);
   std::optional<std::int32_t> kind = NumberArgument(in.args[1], "KIND", 0, 1, in.name);
   if (!kind) return kUsageError;
   platform::ClearLastOutcome();
@@ -52,10 +56,15 @@ int RunReceive(const Invocation& in) {
         if (in.Has("--source")) PrintLine(source);
         printed = true;
       },
-      [](std::string_view piece) { Print(piece); });
+      [](std::string_view piece) { Print(piece); }, OutputDelivered);
   if (receipt == IO::Receipt::kReceived && printed) return kDone;
   const platform::LastOutcome& outcome = platform::GetLastOutcome();
-  if (receipt == IO::Receipt::kNotRemoved) return ChangeEnded(outcome.path);
+  if (receipt == IO::Receipt::kNotRemoved) {
+    if (!OutputDelivered())
+      return OutputFailed("; the message stays in " + Shown(outcome.path) +
+                          " for the next receive");
+    return ChangeEnded(outcome.path, SwapNames::kEntry);
+  }
   // No message in the file that the record names; without one, a first call registered
   // the file, or the message had no body.
   if (outcome.kind == platform::OutcomeKind::kNothingFound) return NothingFoundAt(outcome.path);
@@ -65,9 +74,9 @@ int RunReceive(const Invocation& in) {
 int RunShell(const Invocation& in) {
   std::optional<std::int32_t> number = NumberArgument(in.args[0], "NUMBER", 1, 9, in.name);
   if (!number) return kUsageError;
-  std::string problem = TextProblem(in.Value("--arg"), false, "A");
-  if (problem.empty()) problem = TextProblem(in.Value("--echo"), false, "E");
-  if (problem.empty()) problem = AddressProblem(in.Value("--source"), "S");
+  std::string problem = FirstProblem({TextProblem(in.Value("--arg"), false, "A"),
+                                      TextProblem(in.Value("--echo"), false, "E"),
+                                      AddressProblem(in.Value("--source"), "S")});
   if (!problem.empty()) return UsageError(problem, in.name);
   return Post([&] {
     IO::SendShellCommand(in.Value("--echo"), in.Value("--source"), *number, in.Value("--arg"));
@@ -103,7 +112,9 @@ std::vector<Command> MessageCommands() {
        RunReceive,
        Effect::kRead,
        "KIND is 0 for the program's interface file, 1 for its outbox file. --source prints "
-       "the sender's address on a line of its own first."},
+       "the sender's address on a line of its own first. NAME holds no \"=\" or line break. "
+       "The message is removed only once all of it was written to standard output, as an "
+       "entry take's is; otherwise it stays and the exit status is 3."},
       {{"shell"},
        "NUMBER",
        "send shell command NUMBER (1 to 9)",

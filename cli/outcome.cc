@@ -17,8 +17,9 @@ std::string Subject(const platform::LastOutcome& outcome, std::string_view path)
   return outcome.path == path ? "it" : Shown(outcome.path);
 }
 
-// Why the change is not in path, as ": why", or "" when the record names no reason.
-std::string Reason(const platform::LastOutcome& outcome, std::string_view path) {
+// Why the change is not in path, as ": why", or "" when neither the record nor the length of
+// a name says.
+std::string Reason(const platform::LastOutcome& outcome, std::string_view path, SwapNames swaps) {
   std::string why;
   switch (outcome.kind) {
     case OutcomeKind::kReadOnly:
@@ -35,18 +36,18 @@ std::string Reason(const platform::LastOutcome& outcome, std::string_view path) 
   }
   std::string cause = platform::CauseText(outcome.cause);
   if (!cause.empty()) why += (why.empty() ? "" : ": ") + cause;
-  return why.empty() ? why : ": " + why;
+  return why.empty() ? NameLimitPassed(path, swaps) : ": " + why;
 }
 
 }  // namespace
 
-int RunChange(std::string_view path, const std::function<void()>& change) {
+int RunChange(std::string_view path, const std::function<void()>& change, SwapNames swaps) {
   platform::ClearLastOutcome();
   change();
-  return ChangeEnded(path);
+  return ChangeEnded(path, swaps);
 }
 
-int ChangeEnded(std::string_view path) {
+int ChangeEnded(std::string_view path, SwapNames swaps) {
   const platform::LastOutcome& outcome = platform::GetLastOutcome();
   switch (outcome.kind) {
     case OutcomeKind::kDone:
@@ -57,10 +58,10 @@ int ChangeEnded(std::string_view path) {
       return kUnreachable;
     case OutcomeKind::kNotDurable:
       Complain(Shown(outcome.path) + " was written, but is not known to be durable" +
-               Reason(outcome, outcome.path));
+               Reason(outcome, outcome.path, SwapNames::kNone));
       return kUnreachable;
     default:
-      Complain("the change did not take effect in " + Shown(path) + Reason(outcome, path));
+      Complain("the change did not take effect in " + Shown(path) + Reason(outcome, path, swaps));
       return kUnreachable;
   }
 }

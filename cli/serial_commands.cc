@@ -23,13 +23,19 @@ constexpr std::int32_t kHighest = INT32_MAX;
 
 std::string BankPath(const Invocation& in) { return Data::DatabankPath(LibraryPath(in.args[0])); }
 
-// The first of the problems with a list key and a value, "" when there is none.
+// The first of the problems with a list key and a value to store, "" when there is none.
 std::string ListProblem(const std::string& key, const std::string& value) {
-  std::string problem = KeyProblem(key);
-  return problem.empty() ? ValueProblem(value) : problem;
+  return FirstProblem({KeyProblem(key), ValueProblem(value)});
+}
+
+// The first of the problems with a list key and a value to look for, "" when there is none.
+std::string SoughtProblem(const std::string& key, const std::string& value) {
+  return FirstProblem({NameProblem(key, "KEY"), ValueProblem(value)});
 }
 
 int RunNext(const Invocation& in) {
+  std::string problem = NameProblem(in.args[1], "KEY");
+  if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
   PrintLine(platform::DecimalText(Data::NextSerialIndex(path, in.args[1])));
@@ -41,7 +47,8 @@ int RunAppend(const Invocation& in) {
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::AppendSerial(path, in.args[1], in.args[2]); });
+  return RunChange(
+      path, [&] { Data::AppendSerial(path, in.args[1], in.args[2]); }, SwapNames::kDatabank);
 }
 
 int RunAdd(const Invocation& in) {
@@ -52,13 +59,18 @@ int RunAdd(const Invocation& in) {
   if (!index) return kUsageError;
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::SimpleAddSerial(path, in.args[1], in.args[2], *index); });
+  return RunChange(
+      path, [&] { Data::SimpleAddSerial(path, in.args[1], in.args[2], *index); },
+      SwapNames::kDatabank);
 }
 
 int RunRemove(const Invocation& in) {
+  std::string problem = SoughtProblem(in.args[1], in.args[2]);
+  if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::RemoveSerial(path, in.args[1], in.args[2]); });
+  return RunChange(
+      path, [&] { Data::RemoveSerial(path, in.args[1], in.args[2]); }, SwapNames::kDatabank);
 }
 
 // Prints a search's answer; an empty one is nothing found.
@@ -69,17 +81,23 @@ int PrintFound(const std::string& found, std::string_view path) {
 }
 
 int RunFind(const Invocation& in) {
+  std::string problem = SoughtProblem(in.args[1], in.args[2]);
+  if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   return PrintFound(Data::FindSerial(path, in.args[1], in.args[2]), path);
 }
 
 int RunIndex(const Invocation& in) {
+  std::string problem = SoughtProblem(in.args[1], in.args[2]);
+  if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   std::int32_t index = Data::FindSerialIndex(path, in.args[1], in.args[2]);
   return PrintFound(index == 0 ? "" : platform::DecimalText(index), path);
 }
 
 int RunFindEntry(const Invocation& in) {
+  std::string problem = ValueProblem(in.args[1], "TEXT");
+  if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   return PrintFound(Data::FindEntry(path, in.args[1]), path);
 }
@@ -87,9 +105,12 @@ int RunFindEntry(const Invocation& in) {
 int RunRemoveAll(const Invocation& in) {
   if (platform::Trim(in.args[1]).empty())
     return UsageError("TEXT must not be empty: it would remove every entry", in.name);
+  std::string problem = NameProblem(in.args[1], "TEXT");
+  if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = BankPath(in);
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { Data::RemoveAllSerials(path, in.args[1]); });
+  return RunChange(
+      path, [&] { Data::RemoveAllSerials(path, in.args[1]); }, SwapNames::kDatabank);
 }
 
 int RunLine(const Invocation& in) {

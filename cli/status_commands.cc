@@ -93,6 +93,9 @@ int RunList(const Invocation&) {
 }
 
 int RunGet(const Invocation& in) {
+  std::string problem =
+      FirstProblem({NameProblem(in.args[0], "NAME"), NameProblem(in.args[1], "KEY")});
+  if (!problem.empty()) return UsageError(problem, in.name);
   // Printed as it is read, so that memory does not grow with the value.
   if (!STATUS::GetStatusValueTo(in.args[0], in.args[1],
                                 [](std::string_view piece) { Print(piece); })) {
@@ -105,23 +108,32 @@ int RunGet(const Invocation& in) {
 int RunSet(const Invocation& in) {
   const std::string& name = in.args[0];
   const std::string& value_key = in.args[1];
-  std::string problem = KeyProblem(name, "NAME");
-  if (problem.empty()) problem = KeyProblem(value_key);
-  if (problem.empty()) problem = ValueProblem(in.args[2]);
+  std::string problem =
+      FirstProblem({KeyProblem(name, "NAME"), KeyProblem(value_key), ValueProblem(in.args[2])});
   if (!problem.empty()) return UsageError(problem, in.name);
   std::string path = StatusPath();
   if (!Reachable(path)) return Unreachable(path);
-  return RunChange(path, [&] { STATUS::SetStatusValue(name, value_key, in.args[2]); });
+  return RunChange(
+      path, [&] { STATUS::SetStatusValue(name, value_key, in.args[2]); }, SwapNames::kDatabank);
 }
 
 int RunRunning(const Invocation& in) {
+  std::string problem = NameProblem(in.args[0], "NAME");
+  if (!problem.empty()) return UsageError(problem, in.name);
   if (!Reachable(StatusPath())) return Unreachable(StatusPath());
   PrintLine(STATUS::IsRunning(in.args[0]) ? "yes" : "no");
   return kDone;
 }
 
-// The window style argument: a whole number from 0 to 6, 1 (normal) when it is left out.
-std::optional<std::int32_t> StyleOf(const Invocation& in) {
+// The arguments of launch and ensure: the window style, a whole number from 0 to 6, 1
+// (normal) when it is left out; nullopt, after saying what is wrong, for a wrong one or for a
+// NAME that would break a line.
+std::optional<std::int32_t> LaunchStyle(const Invocation& in) {
+  std::string problem = NameProblem(in.args[0], "NAME");
+  if (!problem.empty()) {
+    UsageError(problem, in.name);
+    return std::nullopt;
+  }
   if (in.args.size() < 2) return 1;
   return NumberArgument(in.args[1], "STYLE", 0, 6, in.name);
 }
@@ -159,13 +171,13 @@ int Launch(const std::string& name, std::int32_t style) {
 }
 
 int RunLaunch(const Invocation& in) {
-  std::optional<std::int32_t> style = StyleOf(in);
+  std::optional<std::int32_t> style = LaunchStyle(in);
   if (!style) return kUsageError;
   return Launch(in.args[0], *style);
 }
 
 int RunEnsure(const Invocation& in) {
-  std::optional<std::int32_t> style = StyleOf(in);
+  std::optional<std::int32_t> style = LaunchStyle(in);
   if (!style) return kUsageError;
   if (STATUS::IsRunning(in.args[0])) return kDone;
   return Launch(in.args[0], *style);

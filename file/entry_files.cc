@@ -247,15 +247,17 @@ bool RemovalPossible(const std::string& path) {
 // fails partway through it gives nothing and finds nothing, and look (TakeTopEntryTo) has
 // seen all of the entry before give gets any of it, as a message's envelope needs. Holding
 // the entry between the two reads instead would make memory grow with it.
-TakeResult GiveAndRemove(const std::string& path, const platform::PieceSink& give) {
+TakeResult GiveAndRemove(const std::string& path, const platform::PieceSink& give,
+                         const std::function<bool()>& delivered) {
   if (!RemovalPossible(path)) return TakeResult::kNotRemoved;
   TopEntry top = ScanAndTrace(path, give);
-  // Part of an entry must not pass for all of it: it stays.
-  if (!top.read) {
+  if (top.read && !top.has_lines) return NothingToTake(path);
+  // Part of an entry must not pass for all of it, nor an entry that did not reach its
+  // reader for one that did: it stays.
+  if (!top.read || (delivered && !delivered())) {
     platform::RecordChange(path, false);
     return TakeResult::kNotRemoved;
   }
-  if (!top.has_lines) return NothingToTake(path);
   return DeleteTopEntryAt(path) ? TakeResult::kTaken : TakeResult::kNotRemoved;
 }
 
@@ -323,7 +325,7 @@ TakeResult TakeTopEntry(std::string_view name, std::string* entry) {
 }
 
 TakeResult TakeTopEntryTo(std::string_view name, const platform::PieceSink& give,
-                          const platform::PieceSink& look) {
+                          const platform::PieceSink& look, const std::function<bool()>& delivered) {
   std::string path = EntryFilePath(name);
   platform::FileGuard guard = GuardEntryFile(path, platform::IfAbsent::kLeave);
   if (guard.refused()) return TakeResult::kNotRemoved;
@@ -336,7 +338,7 @@ TakeResult TakeTopEntryTo(std::string_view name, const platform::PieceSink& give
       platform::RecordOutcome(platform::OutcomeKind::kNotRead, path);
       return TakeResult::kNotRemoved;
     }
-    if (top.has_lines) return GiveAndRemove(path, give);
+    if (top.has_lines) return GiveAndRemove(path, give, delivered);
     // Only an entry that a header line closes is empty; one that the end of the file
     // closes is still being written.
     if (!top.second_header) return NothingToTake(path);

@@ -8,6 +8,7 @@
 #ifndef FILE_ENTRY_FILES_H_
 #define FILE_ENTRY_FILES_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -80,14 +81,17 @@ TakeResult TakeTopEntry(std::string_view name, std::string* entry);
 // The streaming core of TakeTopEntry: hands the top entry to give in pieces as it is read,
 // rather than holding it, and then removes it, all under the file's guard. look, when not
 // empty, gets the entry's pieces first, in a read that tells whether an entry is there to
-// take; give gets them in a second read, only then. kTaken: give got the whole entry and it
-// was removed. kNone: give got nothing. kNotRemoved: the entry stays for the next take;
-// give got nothing when the removal was seen to be impossible before (the guard, a
-// read-only file, a link that leads nowhere, no system directory) or the file could not be
-// read (the last outcome then says kNotRead), else some or all of it, which does not count
-// as taken. Memory does not grow with the entry or the file.
+// take; give gets them in a second read, only then. delivered, when not empty, is asked
+// after give got the whole entry and before it is removed whether it reached the reader:
+// false keeps it. kTaken: give got the whole entry and it was removed. kNone: give got
+// nothing. kNotRemoved: the entry stays for the next take; give got nothing when the removal
+// was seen to be impossible before (the guard, a read-only file, a link that leads nowhere,
+// no system directory) or the file could not be read (the last outcome then says kNotRead),
+// else some or all of it, which does not count as taken. Memory does not grow with the entry
+// or the file.
 TakeResult TakeTopEntryTo(std::string_view name, const platform::PieceSink& give,
-                          const platform::PieceSink& look = {});
+                          const platform::PieceSink& look = {},
+                          const std::function<bool()>& delivered = {});
 
 // A name for an entry swap file of the entry file at path (already resolved) that no file
 // has: EntryBaseDir "\CFP." <bare name> "." <counter> "." <random 0 to FFF> ".TMP", in

@@ -71,7 +71,7 @@ std::string ReceiveMessage(std::string_view program, std::int32_t kind) {
 
 Receipt ReceiveMessageTo(std::string_view program, std::int32_t kind,
                          const std::function<void(std::string_view source)>& begin,
-                         const platform::PieceSink& body) {
+                         const platform::PieceSink& body, const std::function<bool()>& delivered) {
   std::string_view word = KindWord(kind);
   std::string key = std::string(program) + " " + std::string(word);
   std::string path = Data::Query(Data::kLocationDatabank, key);
@@ -94,15 +94,18 @@ Receipt ReceiveMessageTo(std::string_view program, std::int32_t kind,
     if (body) body(piece);
   };
   // An entry that could not be removed stays for the next call, and what was given of it
-  // does not count: kNotRemoved says so.
+  // does not count: kNotRemoved says so. The body's last bytes go out before the question
+  // whether it arrived: Finish ends a body that the second read found shorter.
   File::TakeResult taken = File::TakeTopEntryTo(
       path, [&](std::string_view piece) { message.Give(piece, out); },
-      [&](std::string_view piece) { message.Look(piece); });
+      [&](std::string_view piece) { message.Look(piece); },
+      [&] {
+        message.Finish(out);
+        return !delivered || delivered();
+      });
   if (taken != File::TakeResult::kTaken) {
     return taken == File::TakeResult::kNone ? Receipt::kNone : Receipt::kNotRemoved;
   }
-  // Given whole, the body went out whole; this ends one that the second read found shorter.
-  message.Finish(out);
   LastSource = message.Source();
   if (bang) SendMessage("", LastSource, "User:!!");
   return Receipt::kReceived;

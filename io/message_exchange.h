@@ -46,10 +46,13 @@ enum class Receipt {
 // grow with the message: begin(source) first, once, when the message has a body that is not
 // empty, then the body's pieces to body. Only the envelope's first line is held. The top
 // entry is read to look at it, then given and only then removed (File::TakeTopEntryTo), so
-// with kNotRemoved the pieces given, if any, do not count as taken.
+// with kNotRemoved the pieces given, if any, do not count as taken. delivered, when not
+// empty, is asked once the whole message was given whether it reached the reader; false
+// keeps it, with kNotRemoved.
 Receipt ReceiveMessageTo(std::string_view program, std::int32_t kind,
                          const std::function<void(std::string_view source)>& begin,
-                         const platform::PieceSink& body);
+                         const platform::PieceSink& body,
+                         const std::function<bool()>& delivered = {});
 
 // Sends shell command number 1 to 9 (any other number sends the empty command) from source
 // to no particular receiver. Numbers 1, 5, 6, 7 and 9 carry the argument, 8 the echo text.

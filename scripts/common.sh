@@ -23,8 +23,25 @@ ensure_packages() {
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   # Another apt (an engineer's, the system's daily update) may hold the lock: wait for it.
   local apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600)
-  "${apt[@]}" update -qq
+  update_lists "${apt[@]}"
   DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# update_lists APT...: runs APT update, and runs it again every APT_WAIT_PAUSE seconds (5)
+# while it fails because another apt holds the lock of the package lists, which
+# DPkg::Lock::Timeout does not cover, for up to the same ten minutes.
+update_lists() {
+  local said waited="" deadline=$((SECONDS + 600))
+  until said="$("$@" update -qq 2>&1)"; do
+    if [[ $said != *"/var/lib/apt/lists/lock"* ]] || [ $SECONDS -ge $deadline ]; then
+      printf '%s\n' "$said" >&2
+      return 1
+    fi
+    [ -n "$waited" ] || echo "Waiting for another apt, which holds the lock of the package lists"
+    waited=1
+    sleep "${APT_WAIT_PAUSE:-5}"
+  done
+  [ -z "$said" ] || printf '%s\n' "$said"
 }
 
 build() {

@@ -1,14 +1,15 @@
 // The program: creates the window, runs its start-up and hands over to the event loop.
 // With --screenshot FILE it instead renders the window, once its first project is
 // selected, to FILE as PNG and closes it; with --layout it prints where every control stands,
-// in pixels, and closes it. --help and --version need no display: they are
-// answered before the window's application, which needs one, starts. A session ended by a
+// in pixels, and closes it. --help, --version and every option error need no display: they
+// are answered before the window's application, which needs one, starts. A session ended by a
 // signal closes the window as well, and the program exits with 128 + the signal's number.
 // When the connection to the display breaks, the program records that it no longer runs,
 // as the window's close does, and exits with platform::kDisplayLostStatus (69).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QPixmap>
+#include <QStringList>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -50,6 +51,12 @@ int main(int argc, char** argv) {
       QStringLiteral("Start up, print every control's name, parent and rectangle in pixels, "
                      "and close."));
   parser.addOption(layout);
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (!parser.parse(arguments)) {
+    std::fprintf(stderr, "pathwarden: %s\n", qPrintable(parser.errorText()));
+    return 1;
+  }
   if (Asks(argc, argv, {"--help", "-h", "-?", "--help-all"})) {
     // An application that needs no display answers: it prints the help and exits.
     QCoreApplication core(argc, argv);

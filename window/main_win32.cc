@@ -1,9 +1,11 @@
-// The program on Windows: creates the window, runs its start-up and hands over to the event
-// loop. With --screenshot FILE it instead writes the window, once its first project is
-// selected, to FILE as PNG and closes it; with --layout it prints where every control
-// stands, in pixels, and closes it. --help and --version need no window. Ctrl-C, Ctrl-Break
-// and the closing of the console that started the program close the window as the user
-// does, Unload and all, as do the end of the session and the window's own close.
+// The program on Windows, a program of the GUI subsystem: no console window opens with it.
+// It creates the window, runs its start-up and hands over to the event loop. With
+// --screenshot FILE it instead writes the window, once its first project is selected, to
+// FILE as PNG and closes it; with --layout it prints where every control stands, in pixels,
+// and closes it. --help and --version need no window. What it prints goes to the console it
+// was started from, where its output is not redirected. The end of the session and a close
+// of the window (the user's, or taskkill's from outside) end it, Unload and all; so do
+// Ctrl-C and Ctrl-Break in the console that a --layout or --screenshot run prints to.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -71,6 +73,11 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 
 int main(int argc, char** argv) {
   const Options options = ReadOptions(argc, argv);
+  // A run that prints, rather than one that shows the window, prints where it was started.
+  if (options.help || options.version || options.layout || !options.screenshot.empty() ||
+      !options.error.empty()) {
+    platform::UseParentConsole();
+  }
   if (options.version) {
     std::printf("pathwarden %s\n", PATHWARDEN_VERSION);
     return 0;
@@ -80,12 +87,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.error.empty()) {
-    std::fprintf(stderr, "%s\n", options.error.c_str());
+    std::fprintf(stderr, "pathwarden: %s\n", options.error.c_str());
     return 1;
   }
   platform::UseScreenPixels();
-  const bool once = options.layout || !options.screenshot.empty();
-  if (!once) platform::HideOwnConsole();
 
   window::Window window;
   if (window.Handle() == nullptr) {

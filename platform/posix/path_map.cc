@@ -31,7 +31,13 @@ std::optional<std::string> DefaultDriveC() {
 std::optional<std::string> MappedRoot(char letter, bool* is_default_c) {
   *is_default_c = false;
   letter = UpperLetter(letter);
-  std::optional<std::string> mapped = CurrentBackend().GetEnv(std::string("KYT_DRIVE_") + letter);
+  Backend& backend = CurrentBackend();
+  std::optional<std::string> mapped = backend.GetEnv(std::string("KYT_DRIVE_") + letter);
+  // A relative directory counts from the current directory, as a relative KYT does, so that
+  // the drive's paths and the host paths shown in its letter name the same places.
+  if (mapped && !mapped->empty() && mapped->front() != '/') {
+    mapped = HostJoin(backend.CurrentDirectory(), *mapped);
+  }
   if (mapped && !mapped->empty()) return WithoutClosingSlash(*mapped);
   if (letter == 'Z') return std::string("/");
   if (letter == 'C') {

@@ -30,6 +30,15 @@ constexpr useconds_t kOpenPausesUs[] = {0, 500, 1000, 2000, 4000, 8000, 16000, 3
 
 bool Vanished(int error) { return error == ENOENT || error == ESTALE; }
 
+int SystemStat(const char* path, struct stat* info) { return ::stat(path, info); }
+
+int SystemOpen(const char* path, int flags) { return ::open(path, flags); }
+
+SteadyCalls& Calls() {
+  static SteadyCalls calls = {SystemStat, SystemOpen, OnRemoteFileSystem};
+  return calls;
+}
+
 }  // namespace
 
 bool OnRemoteFileSystem(const std::string& path) {
@@ -59,11 +68,12 @@ bool OnRemoteFileSystem(const std::string& path) {
 }
 
 int StatSteady(const std::string& path, struct stat* info) {
-  int result = ::stat(path.c_str(), info);
-  if (result == 0 || !Vanished(errno) || !OnRemoteFileSystem(path)) return result;
+  const SteadyCalls& calls = Calls();
+  int result = calls.stat(path.c_str(), info);
+  if (result == 0 || !Vanished(errno) || !calls.remote(path)) return result;
   for (useconds_t pause : kStatPausesUs) {
     if (pause > 0) ::usleep(pause);
-    result = ::stat(path.c_str(), info);
+    result = calls.stat(path.c_str(), info);
     if (result == 0 || !Vanished(errno)) return result;
   }
   errno = ENOENT;
@@ -71,8 +81,9 @@ int StatSteady(const std::string& path, struct stat* info) {
 }
 
 int OpenSteady(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags);
-  if (fd >= 0 || !Vanished(errno) || !OnRemoteFileSystem(path)) return fd;
+  const SteadyCalls& calls = Calls();
+  int fd = calls.open(path.c_str(), flags);
+  if (fd >= 0 || !Vanished(errno) || !calls.remote(path)) return fd;
   for (useconds_t pause : kOpenPausesUs) {
     struct stat info;
     if (StatSteady(path, &info) != 0) {
@@ -80,10 +91,16 @@ int OpenSteady(const std::string& path, int flags) {
       return -1;
     }
     if (pause > 0) ::usleep(pause);
-    fd = ::open(path.c_str(), flags);
+    fd = calls.open(path.c_str(), flags);
     if (fd >= 0 || !Vanished(errno)) return fd;
   }
   return -1;
+}
+
+SteadyCalls ReplaceSteadyCalls(const SteadyCalls& calls) {
+  SteadyCalls replaced = Calls();
+  Calls() = calls;
+  return replaced;
 }
 
 }  // namespace platform::posix

@@ -26,6 +26,19 @@ int StatSteady(const std::string& path, struct stat* info);
 // Returns the descriptor, or -1 with errno set.
 int OpenSteady(const std::string& path, int flags);
 
+// The calls that StatSteady and OpenSteady make: the system's stat(2) and open(2), and
+// OnRemoteFileSystem. A test puts its own in their place, a shim between the backend and the
+// system, to play a remote file system on which a name looks absent for a moment.
+struct SteadyCalls {
+  int (*stat)(const char* path, struct stat* info);
+  int (*open)(const char* path, int flags);
+  bool (*remote)(const std::string& path);
+};
+
+// Puts calls in the place of those that StatSteady and OpenSteady make; returns the ones
+// that they replace, for the test to put back.
+SteadyCalls ReplaceSteadyCalls(const SteadyCalls& calls);
+
 }  // namespace platform::posix
 
 #endif  // PLATFORM_POSIX_VANISHING_H_

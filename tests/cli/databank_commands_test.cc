@@ -90,6 +90,9 @@ TEST_F(DatabankCommandsTest, WrongInputSaysWhatIsWrongInOneLineAndExitsTwo) {
   } cases[] = {
       {{}, "kyt: no command given (see 'kyt --help')\n"},
       {{"frobnicate"}, "kyt: unknown command: frobnicate (see 'kyt --help')\n"},
+      {{"serial", "bogus", "C:\\x"},
+       "kyt: unknown command: serial bogus (see 'kyt serial --help')\n"},
+      {{"status", "bogus"}, "kyt: unknown command: status bogus (see 'kyt status --help')\n"},
       {{"query", "C:\\x"},
        "kyt: query takes DATABANK KEY, not 1 argument (see 'kyt query --help')\n"},
       {{"set", "C:\\x", "k"},
@@ -177,6 +180,35 @@ TEST_F(DatabankCommandsTest, VersionIsTheProjects) {
   EXPECT_EQ(run.out, "kyt (Pathwarden) " PATHWARDEN_VERSION "\n");
 }
 
+// -h is --help, and --version is read where --help is: before a command's arguments and after
+// all that it takes. Either prints and changes nothing, not even a file named -h.
+TEST_F(DatabankCommandsTest, HelpAndVersionAreReadWhereverHelpIs) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* out_begins;
+  } cases[] = {
+      {{"-h"}, "usage: kyt [--trace] COMMAND"},
+      {{"create", "-h"}, "usage: kyt create DATABANK\n"},
+      {{"entry", "delete", "-h"}, "usage: kyt [--trace] entry delete FILE\n"},
+      {{"query", "C:\\x", "k", "-h"}, "usage: kyt [--trace] query DATABANK KEY\n"},
+      {{"query", "C:\\x", "k", "--help"}, "usage: kyt [--trace] query DATABANK KEY\n"},
+      {{"set", "C:\\x", "k", "v", "-h"}, "usage: kyt [--trace] set DATABANK KEY VALUE\n"},
+      {{"serial", "-h"}, "usage: kyt [--trace] serial next DATABANK KEY\n"},
+      {{"query", "C:\\x", "k", "--version"}, "kyt (Pathwarden) " PATHWARDEN_VERSION "\n"},
+      {{"create", "--version"}, "kyt (Pathwarden) " PATHWARDEN_VERSION "\n"},
+      {{"serial", "--version"}, "kyt (Pathwarden) " PATHWARDEN_VERSION "\n"},
+      {{"set", "C:\\x", "k", "v", "--version"}, "kyt (Pathwarden) " PATHWARDEN_VERSION "\n"},
+  };
+  for (const Case& c : cases) {
+    sandbox::KytRun run = RunKyt(box_, c.args);
+    std::string begins = c.out_begins;
+    EXPECT_EQ(run.status, 0) << begins << run.err;
+    EXPECT_EQ(run.out.substr(0, begins.size()), begins);
+  }
+  EXPECT_EQ(box_.List(sandbox::kKytDirectory), std::vector<std::string>{}) << "no file -h";
+  EXPECT_FALSE(box_.Exists("c/x"));
+}
+
 // Options stand before a command's arguments or after all that it takes; in between, a
 // word that begins with "-" is the argument that the script passed, as "$value" is.
 TEST_F(DatabankCommandsTest, BetweenTheArgumentsAnOptionLikeWordIsAnArgument) {
@@ -187,6 +219,7 @@ TEST_F(DatabankCommandsTest, BetweenTheArgumentsAnOptionLikeWordIsAnArgument) {
   } cases[] = {
       {{"set", "C:\\Bank", "K1", "--help"}, "K1", "--help"},
       {{"set", "C:\\Bank", "K2", "-x"}, "K2", "-x"},
+      {{"set", "C:\\Bank", "K5", "-h"}, "K5", "-h"},
       {{"set", "C:\\Bank", "--trace", "--version"}, "--trace", "--version"},
       {{"set", "C:\\Bank", "K3", "--", "--"}, "K3", "--"},
       {{"--trace", "set", "--", "C:\\Bank", "K4", "--source"}, "K4", "--source"},

@@ -107,6 +107,17 @@ TEST_F(EntryCommandsTest, TakePassesOverEmptyEntriesAndLeavesOneStillBeingWritte
   }
 }
 
+// entry delete only removes: from a file that is not there it removes nothing, as rm -f
+// does, and makes no file.
+TEST_F(EntryCommandsTest, DeleteMakesNoFile) {
+  box_.MakeDirectory("c/Work");
+  sandbox::KytRun run = RunKyt(box_, {"entry", "delete", "C:\\Work\\none.POF"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(box_.List("c/Work"), std::vector<std::string>{});
+  EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{});
+}
+
 TEST_F(EntryCommandsTest, ATakeThatCannotRemoveTheEntryPrintsNothingAndFails) {
   box_.MakeDirectory("c/Work");
   const std::string bytes = "---h1\r\nkept\r\n";

@@ -169,6 +169,20 @@ TEST_F(ExitStatusTest, Changes) {
   EXPECT_NE(box_.Read("c/Temp/STATUS").value_or("").find("Editor Colour=red"), std::string::npos);
 }
 
+// What kyt says is one line, also where it names a path that holds a line break.
+TEST_F(ExitStatusTest, AMessageThatNamesALineBreakStaysOneLine) {
+  Check({"LF in a path",
+         {"query", "C:\\No\nDir\\Team", "k"},
+         3,
+         "",
+         "kyt: cannot reach C:\\No^JDir\\Team"});
+  Check({"CR LF in a path",
+         {"set", "C:\\No\r\nDir\\T", "k", "v"},
+         3,
+         "",
+         "kyt: cannot reach C:\\No^M^JDir"});
+}
+
 TEST_F(ExitStatusTest, MessagesWithoutAPostOfficeCannotBeSent) {
   box_.Write("c/FileLoc", "STATUS=C:\\Temp\\STATUS\r\n");
   Check({"send, no PO input", {"send", "a", "b", "hi"}, 3, "", "kyt: C:\\FileLoc names no PO"});
@@ -210,6 +224,7 @@ TEST_F(ExitStatusTest, AnUnreachableStatusDatabank) {
 TEST_F(ExitStatusTest, RefusesKeysValuesAndTextsThatWouldNotReadBack) {
   const char* key_problem = "kyt: KEY must not be empty or hold \"=\" or a line break (see ";
   const char* header_problem = "must not hold a line that begins with \"---\": readers take";
+  const char* name_problem = "kyt: NAME must not hold \"=\" or a line break (CR or LF) (see ";
   const Case cases[] = {
       {"empty key", {"set", "C:\\Data\\Team", "", "v"}, 2, "", key_problem},
       {"key of spaces", {"set", "C:\\Data\\Team", "  ", "v"}, 2, "", key_problem},
@@ -267,6 +282,49 @@ TEST_F(ExitStatusTest, RefusesKeysValuesAndTextsThatWouldNotReadBack) {
        "kyt: S must not hold a line break (CR or LF): what follows it would be read as a line "
        "of the message (see 'kyt shell --help')\n"},
       {"shell source with LF", {"shell", "8", "--echo", "e", "--source", "\n"}, 2, "", "kyt: S "},
+      // A name that would end a key or a line where it is looked up or written.
+      {"launch NAME with LF",
+       {"status", "launch", "E\nx"},
+       2,
+       "",
+       "kyt: NAME must not hold \"=\" or a line break (CR or LF) (see 'kyt status launch "
+       "--help')\n"},
+      {"ensure NAME with CR", {"status", "ensure", "E\rx", "1"}, 2, "", name_problem},
+      {"running NAME with LF", {"status", "running", "Editor\n"}, 2, "", name_problem},
+      {"running NAME with =", {"status", "running", "a=b"}, 2, "", name_problem},
+      {"get NAME with LF", {"status", "get", "E\nx", "ID"}, 2, "", name_problem},
+      {"get KEY with =", {"status", "get", "Editor", "a=b"}, 2, "", "kyt: KEY must not hold "},
+      {"receive NAME with =", {"receive", "a=b", "0"}, 2, "", name_problem},
+      {"receive NAME with LF", {"receive", "a\nb", "1"}, 2, "", name_problem},
+      {"query KEY with =", {"query", "C:\\Data\\Team", "a=b"}, 2, "", "kyt: KEY must not "},
+      {"query KEY with LF", {"query", "C:\\Data\\Team", "a\nb"}, 2, "", "kyt: KEY must not "},
+      {"remove KEY with CR", {"remove", "C:\\Data\\Team", "a\rb"}, 2, "", "kyt: KEY must "},
+      {"serial next KEY with =", {"serial", "next", "C:\\Data\\Team", "M="}, 2, "", "kyt: KEY "},
+      {"serial find VALUE with LF",
+       {"serial", "find", "C:\\Data\\Team", "Member", "a\nb"},
+       2,
+       "",
+       "kyt: VALUE must not hold a line break"},
+      {"serial index KEY with LF",
+       {"serial", "index", "C:\\Data\\Team", "M\n", "Ann"},
+       2,
+       "",
+       "kyt: KEY must not"},
+      {"serial remove VALUE with CR",
+       {"serial", "remove", "C:\\Data\\Team", "Member", "Ann\r"},
+       2,
+       "",
+       "kyt: VALUE must not"},
+      {"find-entry TEXT with LF",
+       {"find-entry", "C:\\Data\\Team", "a\nb"},
+       2,
+       "",
+       "kyt: TEXT must not hold a line break"},
+      {"remove-all TEXT with =",
+       {"remove-all", "C:\\Data\\Team", "Member=Ann"},
+       2,
+       "",
+       "kyt: TEXT must not hold \"=\""},
   };
   for (const Case& c : cases) Check(c);
   EXPECT_EQ(box_.Read("c/Data/Team"), kTeamBytes);
@@ -278,6 +336,9 @@ TEST_F(ExitStatusTest, RefusesKeysValuesAndTextsThatWouldNotReadBack) {
       EXPECT_NE(run.err.find(header_problem), std::string::npos) << c.situation;
     }
   }
+  EXPECT_FALSE(box_.Exists("c/Program/Input.interface.POF"));
+  EXPECT_EQ(box_.Read("c/FileLoc"), "STATUS=C:\\Temp\\STATUS\r\nKYTC PO Input=C:\\Data\\po.POF\r\n")
+      << "no receive registered a file";
   // A first line of "---" is fine where the library puts words in front of it.
   Check({"send text that begins with ---", {"send", "a", "b", "--- hi"}, 0, "", ""});
   Check({"a value with = and spaces", {"set", "C:\\Data\\Team", "Note", " a = b "}, 0, "", ""});

@@ -11,6 +11,7 @@
 
 #include "tests/support/kyt_runner.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/skip.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class FullDiskTest : public ::testing::Test {
 
 // Each command's file holds a part of a page, so that a line of 300 bytes fits only in part.
 TEST_F(FullDiskTest, AnAppendThatTheDiskCannotTakeWholeLeavesTheFileAsItWas) {
-  if (!mounted_) GTEST_SKIP() << "a tmpfs needs root and a system that lets the suite mount";
+  if (!mounted_) PATHWARDEN_SKIP("a tmpfs needs root and a system that lets the suite mount");
   const std::string filling = "k=" + std::string(3900, 'x') + "\r\n";
   const std::string value(300, 'v');
   box_.Write("c/FileLoc", "STATUS=C:\\Full\\STATUS\r\nKYTC PO Input=C:\\Full\\PO.POF\r\n");

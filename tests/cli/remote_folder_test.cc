@@ -11,6 +11,7 @@
 
 #include "tests/support/kyt_runner.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/skip.h"
 
 namespace {
 
@@ -18,12 +19,12 @@ namespace {
 class RemoteFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::access("/usr/bin/bindfs", X_OK) != 0) GTEST_SKIP() << "bindfs is not installed";
-    if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "/dev/fuse cannot be used here";
+    if (::access("/usr/bin/bindfs", X_OK) != 0) PATHWARDEN_SKIP("bindfs is not installed");
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) PATHWARDEN_SKIP("/dev/fuse cannot be used here");
     box_.MakeDirectory("c/Temp");
     box_.MakeDirectory("mnt");
     std::string mount = "bindfs '" + box_.Host("c") + "' '" + box_.Host("mnt") + "' 2>/dev/null";
-    if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "bindfs could not mount a folder here";
+    if (std::system(mount.c_str()) != 0) PATHWARDEN_SKIP("bindfs could not mount a folder here");
     mounted_ = true;
     box_.SetEnv("KYT_DRIVE_C", box_.Host("mnt"));
   }

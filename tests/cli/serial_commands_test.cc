@@ -99,6 +99,18 @@ TEST_F(SerialCommandsTest, SearchesAndRemoveAll) {
   EXPECT_EQ(box_.Read(kTeamFile), "note\r\nx=bobby\r\n");
 }
 
+// A search's TEXT of - is the text "-", as a date holds it; only entry write, log and send read
+// a TEXT of - from standard input.
+TEST_F(SerialCommandsTest, ASearchTextOfDashIsItself) {
+  box_.Write(kTeamFile, "Date=2026-12-13\r\nA-B=x\r\nNote=Date\r\n");
+  sandbox::KytRun found = sandbox::RunKyt(box_, {"find-entry", kTeam, "-"}, "Date");
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out, "Date\n");
+  sandbox::KytRun removed = sandbox::RunKyt(box_, {"remove-all", kTeam, "-"}, "Date");
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(box_.Read(kTeamFile), "Date=2026-12-13\r\nNote=Date\r\n");
+}
+
 TEST_F(SerialCommandsTest, HostPathsCountFromTheCurrentDirectory) {
   sandbox::KytRun append = Kyt({"serial", "append", "team.txt", "Member", "Ann"});
   EXPECT_EQ(append.status, 0) << append.err;

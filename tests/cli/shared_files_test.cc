@@ -10,6 +10,7 @@
 
 #include "tests/support/kyt_runner.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/skip.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(SharedFilesTest, WritersThroughTwoSpellingsLoseNothing) {
 // A team shares a databank through its group: whoever of the team changes it, the group may
 // still write it, and every member may take its lock, which lies on the file itself.
 TEST_F(SharedFilesTest, TeamMembersShareTheDatabankAndItsLock) {
-  if (::geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("acting as other users needs root");
   ShareWithTheTeam();
   box_.Write("c/Data/Team", "k=0\r\n");
   Chown("c/Data/Team", kAnn.user, kTeam);
@@ -200,7 +201,7 @@ TEST_F(SharedFilesTest, TeamMembersShareTheDatabankAndItsLock) {
 // A member who may not write the databank (its bits give the group reading only) changes
 // nothing, even though the folder would let them rename a file over it.
 TEST_F(SharedFilesTest, AUserWhoMayNotWriteTheDatabankChangesNothing) {
-  if (::geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("acting as other users needs root");
   ShareWithTheTeam();
   box_.Write("c/Data/Team", "k=0\r\n");
   Chown("c/Data/Team", kAnn.user, kTeam);

@@ -188,6 +188,7 @@ TEST_F(SideBySideTest, AChangeThatTheLockHeldOffIsNotMade) {
   };
   for (const Case& c : cases) {
     sandbox::KytRun run = RunKyt(box_, c.args);
+    ASSERT_NE(run.status, sandbox::kKilledStatus) << c.args[0] << ": it waited past its wait";
     EXPECT_EQ(run.status, 3) << c.args[0] << " " << c.args[1] << ": " << run.err;
     EXPECT_NE(run.err.find(std::string("another process holds the lock of ") + c.path),
               std::string::npos)

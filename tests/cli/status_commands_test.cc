@@ -20,6 +20,7 @@
 #include "tests/support/kyt_runner.h"
 #include "tests/support/marker_program.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/skip.h"
 
 namespace {
 
@@ -66,6 +67,25 @@ TEST_F(StatusCommandsTest, ARelativeKytIsRecordedAsAnAbsolutePlace) {
 #endif
   EXPECT_EQ(box_.Read("c/FileLoc"), "STATUS=" + place + "\r\n");
   EXPECT_EQ(box_.Read(sandbox::InKytDirectory("relsys/STATUS")), "Editor ID=v2\r\n");
+}
+
+// A relative drive mapping is taken against kyt's own directory at start, as a relative KYT
+// is: the drive's paths and the host paths that lie in it name the same places, so that what
+// kyt records and prints is what the same mapping written absolute gives.
+TEST_F(StatusCommandsTest, ARelativeDriveMappingIsTheAbsoluteOneItNames) {
+  box_.MakeDirectory(sandbox::InKytDirectory("reld/sys"));
+  box_.MakeDirectory(sandbox::InKytDirectory("reld/sub"));
+  box_.SetEnv("KYT", "reld/sys");
+  std::vector<std::string> seen;
+  for (std::string mapping : {std::string("reld"), box_.Host(sandbox::InKytDirectory("reld"))}) {
+    box_.SetEnv("KYT_DRIVE_D", mapping);
+    box_.Remove("c/FileLoc");
+    EXPECT_EQ(Kyt({"status", "set", "Editor", "ID", "v2"}), "") << mapping;
+    seen.push_back(Kyt({"next-file", "reld/sub"}) + box_.Read("c/FileLoc").value_or(""));
+  }
+  EXPECT_EQ(seen[0], "D:\\sub\\1\nSTATUS=D:\\sys\\STATUS\r\n");
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_EQ(box_.Read(sandbox::InKytDirectory("reld/sys/STATUS")), "Editor ID=v2\r\n");
 }
 
 TEST_F(StatusCommandsTest, SetGetAndList) {
@@ -154,7 +174,7 @@ TEST_F(StatusCommandsTest, AStatusDatabankWhoseFolderDoesNotExistIsReported) {
 // A status databank that another user owns, in a folder that every user may write (sticky, as
 // /tmp is), names no program that kyt starts; the caller's own file does.
 TEST_F(StatusCommandsTest, LaunchRefusesAStatusDatabankThatAnotherUserOwns) {
-  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("giving a file to another user needs root");
   sandbox::InstallMarkerProgram(box_, "c/Apps/tool");
   box_.Write("c/FileLoc", "STATUS=C:\\Shared\\STATUS\r\n");
   box_.Write("c/Shared/STATUS", "Tool path=C:\\Apps\\tool.EXE\r\nTool running=No\r\n");
@@ -235,7 +255,7 @@ class FolderSwapper {
 // databank that names the marker program, while kyt launches again and again: the folder
 // above both is theirs to write, so every launch refuses and the marker never runs.
 TEST_F(StatusCommandsTest, ASwappedFolderNeverSlipsAnotherStatusDatabankIn) {
-  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("acting as another user needs root");
   sandbox::InstallMarkerProgram(box_, "c/Apps/tool");
   box_.Write("c/FileLoc", "STATUS=C:\\Shared\\Mine\\STATUS\r\n");
   box_.Write("c/Shared/Mine/STATUS", "Tool running=No\r\n");
@@ -263,7 +283,7 @@ TEST_F(StatusCommandsTest, ASwappedFolderNeverSlipsAnotherStatusDatabankIn) {
 // A program that another user owns, and so can write, is not started from the caller's own
 // status databank either.
 TEST_F(StatusCommandsTest, LaunchRefusesAProgramThatAnotherUserCanWrite) {
-  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("giving a file to another user needs root");
   sandbox::InstallMarkerProgram(box_, "c/Apps/tool");
   box_.Write("c/Temp/STATUS", "Tool path=C:\\Apps\\tool.EXE\r\nTool running=No\r\n");
   std::string program = box_.Host("c/Apps/tool");

@@ -19,6 +19,7 @@
 
 #include "tests/support/kyt_runner.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/skip.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ class StrangerTest : public ::testing::Test {
 // Whatever a stranger makes, links or locks at the names that lock and swap files had in the
 // shared system directory, the victim's changes all go through at once.
 TEST_F(StrangerTest, AStrangersFilesAtLockAndSwapNamesChangeAndDelayNothing) {
-  if (::geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("acting as other users needs root");
   ShareTheSystemDirectory();
   box_.Write("c/Data/Team", "k=0\r\n");
   box_.Write("c/Data/q.POF", "---h\r\none\r\n");
@@ -197,7 +198,7 @@ TEST_F(StrangerTest, AStrangersFilesAtLockAndSwapNamesChangeAndDelayNothing) {
 // What another user plants in the shared system directory as an entry swap file, or beside a
 // file as its copy, is never put where the family reads: clean-swaps keeps it and says why.
 TEST_F(StrangerTest, AStrangersSwapFilesAreNeverPutBack) {
-  if (::geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("acting as other users needs root");
   ShareTheSystemDirectory();
   box_.Write("c/Data/q.POF", "---h\r\nmine\r\n");
   box_.Write("c/FileLoc", "Prog interface=C:\\Data\\q.POF\r\n");
@@ -277,7 +278,7 @@ TEST_F(StrangerTest, CleanSwapsBesideASlowReplaceLosesNothing) {
 // A file that root changed and then opened to everyone is guarded for every writer: each of
 // them may write it, so each may take its lock.
 TEST_F(StrangerTest, AFileOpenedToEveryoneIsGuardedForEveryWriter) {
-  if (::geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("acting as other users needs root");
   ShareTheSystemDirectory();
   ASSERT_EQ(::chown(box_.Host("c/Data").c_str(), 0, kTeam), 0);
   Chmod("c/Data", 02775);  // the team's folder, in which they may replace files
@@ -296,7 +297,7 @@ TEST_F(StrangerTest, OneFolderThroughABindMountMeetsOneLock) {
   box_.Write("c/Work/Team", "start=1\r\n");
   box_.MakeDirectory("bound");
   if (!Mount(box_.Host("c/Work").c_str(), box_.Host("bound"), nullptr, MS_BIND, nullptr)) {
-    GTEST_SKIP() << "a bind mount needs root and a system that lets the suite mount";
+    PATHWARDEN_SKIP("a bind mount needs root and a system that lets the suite mount");
   }
   box_.SetEnv("KYT_DRIVE_D", box_.Host("bound"));
   EXPECT_EQ(LostAmongWriters("C:\\Work\\Team", "D:\\Team", "c/Work/Team", {}), 0);
@@ -307,7 +308,7 @@ TEST_F(StrangerTest, OneFolderThroughABindMountMeetsOneLock) {
 TEST_F(StrangerTest, ASystemDirectoryWithoutRoomStillGuardsAppends) {
   box_.MakeDirectory("c/Temp");
   if (!Mount("tmpfs", box_.Host("c/Temp"), "tmpfs", 0, "size=64k,nr_inodes=1")) {
-    GTEST_SKIP() << "a tmpfs needs root and a system that lets the suite mount";
+    PATHWARDEN_SKIP("a tmpfs needs root and a system that lets the suite mount");
   }
   ASSERT_EQ(::open(box_.Host("c/Temp/x").c_str(), O_WRONLY | O_CREAT, 0600), -1)
       << "no inode is left";

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian packages: cpack -G DEB builds pathwarden and pathwarden-kyt, their dependencies
 # come from the shared libraries the programs link (the kyt package's without Qt), lintian
-# finds no error and no warning in them, and both programs run from the packages extracted
-# with dpkg-deb -x.
+# finds no error and no warning in them, purging removes the traces beside the programs, and
+# both programs run from the packages extracted with dpkg-deb -x.
 #
 #   deb_package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -34,6 +34,24 @@ done
 lintian --pedantic "$window_deb" "$kyt_deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian failed"; }
 if grep -E '^[EW]: ' "$work/lintian.log" >&2; then fail "lintian reports errors or warnings"; fi
+
+# Purging either package removes the traces that the programs write beside themselves, and
+# the folder once nothing else is in it; removing keeps them, and message files stay.
+for deb in "$window_deb" "$kyt_deb"; do
+  rm -rf "$work/control" "$work/purged"
+  dpkg-deb -e "$deb" "$work/control"
+  [ -x "$work/control/postrm" ] || fail "$deb has no postrm"
+  dir="$work/purged/usr/lib/pathwarden"
+  mkdir -p "$dir"
+  touch "$dir/Database_IO.log" "$dir/CFP_use.log" "$dir/Input.interface.POF"
+  DPKG_ROOT="$work/purged" "$work/control/postrm" remove
+  [ "$(ls "$dir" | wc -l)" -eq 3 ] || fail "$deb: removing took files: $(ls "$dir")"
+  DPKG_ROOT="$work/purged" "$work/control/postrm" purge
+  [ "$(ls "$dir")" = Input.interface.POF ] || fail "$deb: purging left: $(ls "$dir")"
+  rm "$dir/Input.interface.POF"
+  DPKG_ROOT="$work/purged" "$work/control/postrm" purge
+  [ ! -e "$dir" ] || fail "$deb: purging left the empty folder"
+done
 
 mkdir "$work/root"
 dpkg-deb -x "$kyt_deb" "$work/root"

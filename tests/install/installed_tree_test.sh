@@ -39,6 +39,13 @@ version="$("$prefix/bin/kyt" --version)"
   fail "the two programs disagree on the version"
 help="$("$prefix/bin/pathwarden" --help)" || fail "pathwarden --help failed without a display"
 [[ $help == *"--screenshot <file>"* ]] || fail "pathwarden --help said: $help"
+# A wrong command line is answered without a display as well: one line, status 1.
+for wrong in --bogus --screenshot; do
+  status=0
+  said="$("$prefix/bin/pathwarden" "$wrong" 2>&1 >/dev/null)" || status=$?
+  [ "$status" -eq 1 ] && [[ $said == "pathwarden: "* ]] ||
+    fail "pathwarden $wrong without a display ended with $status: $said"
+done
 "$prefix/bin/kyt" set 'C:\Team' Member1 Ann
 [ "$("$prefix/bin/kyt" query 'C:\Team' member1)" = Ann ] || fail "kyt query"
 "$prefix/bin/kyt" status set "Gauge Logger" ID "Gauge Logger 2.4"
@@ -52,8 +59,8 @@ help="$("$prefix/bin/pathwarden" --help)" || fail "pathwarden --help failed with
 bash -c "source '$prefix/share/bash-completion/completions/kyt' && complete -p kyt" >/dev/null ||
   fail "the completion does not load"
 
-# The window lists the projects beside its executable, in lib/pathwarden.
-cp -R "$prefix/share/pathwarden/examples/." "$prefix/lib/pathwarden/"
+# The window runs from lib/pathwarden, and shows the projects beside its executable: the
+# examples, as the README shows them, from a folder of the user's with a copy of it.
 QT_QPA_PLATFORM=offscreen "$prefix/bin/pathwarden" --screenshot "$work/window.png"
 [ "$(head -c 8 "$work/window.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "no PNG written"
@@ -61,4 +68,13 @@ status="$(cat "$KYT_DRIVE_C/Temp/STATUS")"
 [[ $status == *"Pathwarden path=Z:"*"\\lib\\pathwarden\\pathwarden.EXE"* ]] ||
   fail "the window did not run from lib/pathwarden: $status"
 [[ $status == *"Pathwarden running=No"* ]] || fail "the window did not record its close"
+mkdir -p "$HOME/pathwarden-examples"
+cp -R "$prefix/share/pathwarden/examples/." "$HOME/pathwarden-examples/"
+cp "$prefix/lib/pathwarden/pathwarden" "$HOME/pathwarden-examples/"
+QT_QPA_PLATFORM=offscreen "$HOME/pathwarden-examples/pathwarden" --layout >/dev/null
+status="$(cat "$KYT_DRIVE_C/Temp/STATUS")"
+[[ $status == *"Pathwarden path=Z:"*"\\pathwarden-examples\\pathwarden.EXE"* ]] ||
+  fail "the copy of the window did not run from the examples' folder: $status"
+[ "$(ls "$prefix/lib/pathwarden")" = "$(printf 'kyt\npathwarden')" ] ||
+  fail "something was written beside the installed programs: $(ls "$prefix/lib/pathwarden")"
 echo "installed tree at $prefix: both programs run"

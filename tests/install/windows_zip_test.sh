@@ -2,8 +2,9 @@
 # kyt for Windows as its users get it: cpack -G ZIP in the cross build makes
 # pathwarden-kyt-VERSION-win64.zip with kyt.exe, README.md and LICENSE, and pathwarden.exe
 # when the build has the window. kyt.exe in it is stripped, carries its version resource and
-# its manifest (long paths, UTF-8 as the ANSI code page), and runs; pathwarden.exe likewise,
-# with long paths but the system's ANSI code page, and answers --version without a window.
+# its manifest (long paths, UTF-8 as the ANSI code page), and runs as a console program;
+# pathwarden.exe likewise, with long paths and the common controls 6 but the system's ANSI
+# code page, as a program of the GUI subsystem, and answers --version without a window.
 #
 #   windows_zip_test.sh BUILD_DIR VERSION OBJDUMP [EMULATOR]
 set -euo pipefail
@@ -22,12 +23,15 @@ expected="./LICENSE ./README.md ./kyt.exe "
 [ "$(cd "$work/$name" && find . -type f | sort | tr '\n' ' ')" = "$expected" ] ||
   fail "the archive holds: $(cd "$work/$name" && find . | tr '\n' ' ')"
 
-# check_exe NAME SAYS: NAME.exe in the archive is stripped, carries its version resource and
-# a manifest that makes it long-path aware, and answers --version with SAYS (no display
-# needed).
+# check_exe NAME SAYS SUBSYSTEM: NAME.exe in the archive is stripped, is a program of the
+# SUBSYSTEM (as objdump names it), carries its version resource and a manifest that makes it
+# long-path aware, and answers --version with SAYS (no display needed).
 check_exe() {
   local exe="$work/$name/$1.exe"
   if "$objdump" -h "$exe" | grep -q '\.debug'; then fail "$1.exe is not stripped"; fi
+  local subsystem
+  subsystem="$("$objdump" -p "$exe" | grep '^Subsystem')"
+  [[ $subsystem == *"($3)" ]] || fail "$1.exe is not of the $3 subsystem: $subsystem"
   grep -aq '<longPathAware[^>]*>true</longPathAware>' "$exe" || fail "$1.exe: no longPathAware manifest"
   # The version resource's strings are UTF-16: each name is followed by its value.
   strings -el "$exe" >"$work/strings"
@@ -43,11 +47,13 @@ check_exe() {
     [ "$said" = "$2" ] || fail "$1.exe --version said: $said"
   fi
 }
-check_exe kyt "kyt (Pathwarden) $version"
+check_exe kyt "kyt (Pathwarden) $version" "Windows CUI"
 grep -aq '<activeCodePage[^>]*>UTF-8</activeCodePage>' "$work/$name/kyt.exe" ||
   fail "kyt.exe: no activeCodePage manifest"
 if [ -f "$work/$name/pathwarden.exe" ]; then
-  check_exe pathwarden "pathwarden $version"
+  check_exe pathwarden "pathwarden $version" "Windows GUI"
+  grep -aq 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
+    "$work/$name/pathwarden.exe" || fail "pathwarden.exe: no common controls 6 in its manifest"
   # The window shows bytes that are not UTF-8 in the system's code page, not the process's.
   if grep -aq '<activeCodePage' "$work/$name/pathwarden.exe"; then
     fail "pathwarden.exe: its manifest sets an ANSI code page"

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/last_outcome.h"
 #include "platform/swap_file.h"
+#include "tests/support/bounded.h"
 #include "tests/support/sandbox.h"
 
 namespace platform {
@@ -87,16 +88,24 @@ TEST_F(FileGuardTest, AnotherProcessWaitsAtMostTheWaitThenIsRefused) {
   pid_t holder = StartHolder();
   box_.SetEnv("KYT_LOCK_WAIT_MS", "150");
   auto start = std::chrono::steady_clock::now();
-  ClearLastOutcome();
-  {
-    FileGuard guard(kBank, IfAbsent::kLeave);
-    EXPECT_FALSE(guard.held());
-    EXPECT_TRUE(guard.refused());
-  }
+  struct Guarded {
+    bool held;
+    bool refused;
+    OutcomeKind outcome;
+  };
+  Guarded guarded = sandbox::Bounded(
+      [&] {
+        ClearLastOutcome();
+        FileGuard guard(kBank, IfAbsent::kLeave);
+        return Guarded{guard.held(), guard.refused(), GetLastOutcome().kind};
+      },
+      [&] { Kill(holder); });
+  EXPECT_FALSE(guarded.held);
+  EXPECT_TRUE(guarded.refused);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
   EXPECT_EQ(noticed_path, kBank);
   EXPECT_EQ(noticed_why, LockProblem::kBusy);
-  EXPECT_EQ(GetLastOutcome().kind, OutcomeKind::kNotTaken);
+  EXPECT_EQ(guarded.outcome, OutcomeKind::kNotTaken);
   Kill(holder);
 }
 

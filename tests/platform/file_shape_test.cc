@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/swap_file.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/skip.h"
 
 namespace platform {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(FileShapeTest, ANewFileTakesTheUsualBits) {
 }
 
 TEST_F(FileShapeTest, RootKeepsTheOwnerAndGroup) {
-  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  if (::geteuid() != 0) PATHWARDEN_SKIP("giving a file to another user needs root");
   box_.Write("c/Bank", "k=1\r\n");
   ASSERT_EQ(::chown(box_.Host("c/Bank").c_str(), 41001, 41000), 0);
   ASSERT_EQ(::chmod(box_.Host("c/Bank").c_str(), 0640), 0);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/backend.h"
+#include "tests/support/bounded.h"
 #include "tests/support/sandbox.h"
 
 namespace platform {
@@ -49,7 +50,8 @@ TEST_F(LockTest, ExcludesASecondHolderUntilReleased) {
   ASSERT_EQ(first->Acquire(100), Outcome::kOk);
   std::unique_ptr<FileLock> second = Open("c/Data/Team");
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(second->Acquire(50), Outcome::kExists) << "the wait runs out";
+  EXPECT_EQ(sandbox::Bounded([&] { return second->Acquire(50); }), Outcome::kExists)
+      << "the wait runs out";
   EXPECT_EQ(box_.Read("c/Data/Team"), "k=1\r\n") << "the locked file stays readable";
   first.reset();
   EXPECT_EQ(second->Acquire(50), Outcome::kOk);

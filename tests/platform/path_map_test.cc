@@ -164,6 +164,17 @@ TEST_F(PathMapTest, HostPathsTurnIntoWindowsForm) {
   EXPECT_EQ(WindowsPath(box_.Host("work/../c/y")), "C:\\y");
 }
 
+// A relative mapping counts from the current directory, both ways, as the absolute one that
+// it names does.
+TEST_F(PathMapTest, ARelativeDriveMappingCountsFromTheCurrentDirectory) {
+  box_.MakeDirectory("work/reld");
+  box_.SetEnv("KYT_DRIVE_D", "reld");
+  EXPECT_EQ(HostPath("D:\\x"), box_.Host("work/reld/x"));
+  EXPECT_EQ(WindowsPath(box_.Host("work/reld/x")), "D:\\x");
+  EXPECT_EQ(WindowsPath("reld/x"), "D:\\x");
+  EXPECT_EQ(DriveRoot('d'), box_.Host("work/reld"));
+}
+
 TEST_F(PathMapTest, ADriveMappingIsComparedInNormalForm) {
   box_.MakeDirectory("c/Data");
   box_.MakeDirectory("work");

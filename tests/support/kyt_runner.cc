@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <thread>
@@ -17,11 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The kyt binary inside the sandbox and the environment it runs in.
+// The kyt binary inside the sandbox, the environment it runs in, and how long it may take
+// (KytSeconds).
 struct Launch {
   std::string program;
   std::vector<std::string> environment;
   std::string directory;
+  int seconds = 0;
 };
 
 Launch Prepare(Sandbox& box) {
@@ -35,18 +40,114 @@ Launch Prepare(Sandbox& box) {
   }
   box.MakeDirectory(kKytDirectory);
   launch.directory = box.Host(kKytDirectory);
+  launch.seconds = KytSeconds(box);
   return launch;
 }
 
-// Runs one kyt command with its standard streams on the three files, as the account when
-// one is given, and within an address space of limit bytes when one is given. Returns the
-// child's process id, -1 when none could be started.
-pid_t Start(const Launch& launch, const std::vector<std::string>& args, const std::string& in_path,
-            const std::string& out_path, const std::string& err_path,
-            const std::optional<Account>& account = std::nullopt,
-            std::optional<std::uint64_t> limit = std::nullopt) {
-  struct rlimit address_space = {};
-  if (limit) address_space.rlim_cur = address_space.rlim_max = *limit;
+// How one kyt command runs besides its arguments: its standard streams, its account, its
+// limits. Files are below the sandbox's root, as host paths.
+struct Child {
+  std::string in;
+  std::string out;  // for Output::kFile
+  std::string err;
+  std::optional<Account> account;
+  std::optional<std::uint64_t> address_space;
+  Conditions conditions;
+  std::string* taken = nullptr;  // what the reader of a cut pipe took
+};
+
+// In the child: puts the standard streams in place as child says, with pipe_fds the pipe of
+// a gone or cut one. False when a step failed.
+bool SetStreams(const Child& child, const int pipe_fds[2]) {
+  const Conditions& conditions = child.conditions;
+  int in = ::open(child.in.c_str(), O_RDONLY);
+  int err = ::open(child.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int out = -1;
+  switch (conditions.output) {
+    case Output::kFile:
+      out = ::open(child.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      break;
+    case Output::kFull:
+      out = ::open("/dev/full", O_WRONLY);
+      break;
+    case Output::kClosed:
+      out = ::open("/dev/null", O_WRONLY);  // closed below, once it served as a stand-in
+      break;
+    case Output::kGonePipe:
+    case Output::kCutPipe:
+      out = pipe_fds[1];
+      ::close(pipe_fds[0]);
+      break;
+  }
+  if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+      ::dup2(err, 2) < 0) {
+    return false;
+  }
+  for (int fd : {in, out, err}) {
+    if (fd > 2) ::close(fd);
+  }
+  if (conditions.stdin_closed) ::close(0);
+  if (conditions.output == Output::kClosed) ::close(1);
+  if (conditions.stderr_closed) ::close(2);
+  return true;
+}
+
+// In the child: the signals and limits that child asks for. False when a step failed.
+bool SetLimits(const Child& child) {
+  if (child.conditions.sigpipe_ignored) ::signal(SIGPIPE, SIG_IGN);
+  if (child.conditions.file_size_limit) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit size = {};
+    size.rlim_cur = size.rlim_max = *child.conditions.file_size_limit;
+    if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return false;
+  }
+  if (child.address_space) {
+    struct rlimit space = {};
+    space.rlim_cur = space.rlim_max = *child.address_space;
+    if (::setrlimit(RLIMIT_AS, &space) != 0) return false;
+  }
+  return true;
+}
+
+// Waits for pid to end, for seconds at most, after which it is killed; its exit status, or
+// 128 + the signal's number. Where the system has no process descriptors to wait on with a
+// limit, the wait has none.
+int Reap(pid_t pid, int seconds) {
+  int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (ended >= 0) {
+    struct pollfd end = {ended, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&end, 1, seconds * 1000)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0) ::kill(pid, SIGKILL);
+    ::close(ended);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Reads the first count bytes that the pipe's writer sends, waiting seconds at most for each
+// piece.
+std::string TakeFromPipe(int fd, std::size_t count, int seconds) {
+  std::string taken;
+  char buffer[64];
+  while (taken.size() < count) {
+    struct pollfd readable = {fd, POLLIN, 0};
+    if (::poll(&readable, 1, seconds * 1000) <= 0) break;
+    ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, count - taken.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    taken.append(buffer, got);
+  }
+  return taken;
+}
+
+// Starts one kyt command as child says, its output on pipe_fds[1] for a gone or cut pipe;
+// the child's process id, or -1 when none could be started.
+pid_t Start(const Launch& launch, const std::vector<std::string>& args, const Child& child,
+            const int pipe_fds[2]) {
   // Everything the child needs is built before the fork: after it, only system calls.
   std::string program = launch.program;
   std::vector<char*> argv = {program.data()};
@@ -57,15 +158,10 @@ pid_t Start(const Launch& launch, const std::vector<std::string>& args, const st
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
-
   pid_t pid = ::fork();
   if (pid == 0) {
-    int in = ::open(in_path.c_str(), O_RDONLY);
-    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::dup2(err, 2) < 0 || ::chdir(launch.directory.c_str()) != 0 ||
-        (account && !Become(*account)) || (limit && ::setrlimit(RLIMIT_AS, &address_space) != 0)) {
+    if (!SetStreams(child, pipe_fds) || ::chdir(launch.directory.c_str()) != 0 ||
+        (child.account && !Become(*child.account)) || !SetLimits(child)) {
       ::_exit(127);
     }
     ::execve(program.c_str(), argv.data(), envp.data());
@@ -74,21 +170,22 @@ pid_t Start(const Launch& launch, const std::vector<std::string>& args, const st
   return pid;
 }
 
-// Waits for the child pid to end: its exit status, or 128 + the signal's number.
-int Wait(pid_t pid) {
-  if (pid < 0) return -1;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// Runs one kyt command as child says; its exit status, or 128 + the signal's number.
+int Run(const Launch& launch, const std::vector<std::string>& args, const Child& child) {
+  Output output = child.conditions.output;
+  bool piped = output == Output::kGonePipe || output == Output::kCutPipe;
+  int pipe_fds[2] = {-1, -1};
+  if (piped && ::pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
+  pid_t pid = Start(launch, args, child, pipe_fds);
+  if (piped) {
+    ::close(pipe_fds[1]);
+    // The reader of a cut pipe takes its bytes and goes.
+    if (pid > 0 && output == Output::kCutPipe && child.taken != nullptr) {
+      *child.taken = TakeFromPipe(pipe_fds[0], kCutAfter, launch.seconds);
+    }
+    ::close(pipe_fds[0]);
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Start, then Wait.
-int Run(const Launch& launch, const std::vector<std::string>& args, const std::string& in_path,
-        const std::string& out_path, const std::string& err_path,
-        const std::optional<Account>& account = std::nullopt,
-        std::optional<std::uint64_t> limit = std::nullopt) {
-  return Wait(Start(launch, args, in_path, out_path, err_path, account, limit));
+  return pid < 0 ? -1 : Reap(pid, launch.seconds);
 }
 
 }  // namespace
@@ -96,17 +193,18 @@ int Run(const Launch& launch, const std::vector<std::string>& args, const std::s
 namespace {
 
 KytRun RunOnce(Sandbox& box, const std::vector<std::string>& args,
-               const std::optional<std::string>& input, const std::optional<Account>& account) {
+               const std::optional<std::string>& input, Child child) {
   Launch launch = Prepare(box);
   box.Write("kyt.stdin", input.value_or(""));
-  std::string in_path = box.Host("kyt.stdin");
-  std::string out_path = box.Host("kyt.stdout");
-  std::string err_path = box.Host("kyt.stderr");
+  child.in = box.Host("kyt.stdin");
+  child.out = box.Host("kyt.stdout");
+  child.err = box.Host("kyt.stderr");
   KytRun run;
-  run.status = Run(launch, args, in_path, out_path, err_path, account);
-  run.out = box.Read("kyt.stdout").value_or("");
+  child.taken = &run.out;
+  run.status = Run(launch, args, child);
+  if (child.conditions.output == Output::kFile) run.out = box.Read("kyt.stdout").value_or("");
   run.err = box.Read("kyt.stderr").value_or("");
-  for (const std::string& path : {in_path, out_path, err_path}) fs::remove(path);
+  for (const std::string& path : {child.in, child.out, child.err}) fs::remove(path);
   return run;
 }
 
@@ -121,20 +219,33 @@ bool Become(const Account& account) {
 
 KytRun RunKyt(Sandbox& box, const std::vector<std::string>& args,
               const std::optional<std::string>& input) {
-  return RunOnce(box, args, input, std::nullopt);
+  return RunOnce(box, args, input, Child());
 }
 
 KytRun RunKytAs(Sandbox& box, const Account& account, const std::vector<std::string>& args) {
-  return RunOnce(box, args, std::nullopt, account);
+  Child child;
+  child.account = account;
+  return RunOnce(box, args, std::nullopt, child);
+}
+
+KytRun RunKytUnder(Sandbox& box, const std::vector<std::string>& args,
+                   const Conditions& conditions) {
+  Child child;
+  child.conditions = conditions;
+  return RunOnce(box, args, std::nullopt, child);
 }
 
 KytRun RunKytLimited(Sandbox& box, const std::vector<std::string>& args, std::uint64_t limit,
                      const std::string& out) {
   Launch launch = Prepare(box);
   box.Write("kyt.stdin", "");
+  Child child;
+  child.in = box.Host("kyt.stdin");
+  child.out = box.Host(out);
+  child.err = box.Host("kyt.stderr");
+  child.address_space = limit;
   KytRun run;
-  run.status = Run(launch, args, box.Host("kyt.stdin"), box.Host(out), box.Host("kyt.stderr"),
-                   std::nullopt, limit);
+  run.status = Run(launch, args, child);
   run.err = box.Read("kyt.stderr").value_or("");
   box.Remove("kyt.stdin");
   box.Remove("kyt.stderr");
@@ -145,12 +256,16 @@ KytRun RunKytKilledAfter(Sandbox& box, const std::vector<std::string>& args,
                          std::chrono::microseconds after) {
   Launch launch = Prepare(box);
   box.Write("kyt.stdin", "");
-  pid_t pid =
-      Start(launch, args, box.Host("kyt.stdin"), box.Host("kyt.stdout"), box.Host("kyt.stderr"));
+  Child child;
+  child.in = box.Host("kyt.stdin");
+  child.out = box.Host("kyt.stdout");
+  child.err = box.Host("kyt.stderr");
+  const int no_pipe[2] = {-1, -1};
+  pid_t pid = Start(launch, args, child, no_pipe);
   std::this_thread::sleep_for(after);
   if (pid > 0) ::kill(pid, SIGKILL);
   KytRun run;
-  run.status = Wait(pid);
+  run.status = pid < 0 ? -1 : Reap(pid, launch.seconds);
   run.out = box.Read("kyt.stdout").value_or("");
   run.err = box.Read("kyt.stderr").value_or("");
   for (const char* file : {"kyt.stdin", "kyt.stdout", "kyt.stderr"}) box.Remove(file);
@@ -173,10 +288,12 @@ SideBySide RunKytSideBySide(Sandbox& box, int processes, const NextCommand& next
       for (int round = 0;; ++round) {
         std::vector<std::string> args = next(process, round, last);
         if (args.empty()) break;
-        std::optional<Account> account;
-        if (static_cast<std::size_t>(process) < accounts.size()) account = accounts[process];
-        int status = Run(launch, args, box.Host("side.stdin"), box.Host(name + ".out"),
-                         box.Host(name + ".err"), account);
+        Child child;
+        child.in = box.Host("side.stdin");
+        child.out = box.Host(name + ".out");
+        child.err = box.Host(name + ".err");
+        if (static_cast<std::size_t>(process) < accounts.size()) child.account = accounts[process];
+        int status = Run(launch, args, child);
         if (status != 0 && status != 1) {
           ++failures;
           failed += FailureLine(args, status, box.Read(name + ".err").value_or(""));

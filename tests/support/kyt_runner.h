@@ -3,6 +3,7 @@
 #ifndef TESTS_SUPPORT_KYT_RUNNER_H_
 #define TESTS_SUPPORT_KYT_RUNNER_H_
 
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -63,15 +64,54 @@ KytRun RunKytAs(Sandbox& box, const Account& account, const std::vector<std::str
 // The run's out stays empty.
 KytRun RunKytLimited(Sandbox& box, const std::vector<std::string>& args, std::uint64_t limit,
                      const std::string& out);
-#endif
 
-#ifndef _WIN32
+// Where kyt's standard output goes in RunKytUnder.
+enum class Output {
+  kFile,      // a file, whose bytes become the run's out
+  kFull,      // /dev/full: every write fails with ENOSPC, as on a full disk
+  kClosed,    // no descriptor at all
+  kGonePipe,  // a pipe whose reader closed its end before kyt started
+  kCutPipe,   // a pipe whose reader takes kCutAfter bytes and then closes it, as head -c does
+};
+inline constexpr std::size_t kCutAfter = 10;
+
+// What RunKytUnder sets up for kyt besides the sandbox.
+struct Conditions {
+  Output output = Output::kFile;
+  bool stdin_closed = false;
+  bool stderr_closed = false;
+  bool sigpipe_ignored = false;  // as systemd starts its services
+  // RLIMIT_FSIZE, with SIGXFSZ ignored, so that a write past it fails with EFBIG.
+  std::optional<std::uint64_t> file_size_limit;
+};
+
+// RunKyt under conditions. The run's out is what the reader took from a cut pipe, the file's
+// bytes for kFile, and empty otherwise.
+KytRun RunKytUnder(Sandbox& box, const std::vector<std::string>& args,
+                   const Conditions& conditions);
+
 // RunKyt, but kyt is killed (SIGKILL) after the time given unless it has ended by then, as a
 // crash or an impatient administrator ends a process at any point of its work. The status is
 // then 128 + 9.
 KytRun RunKytKilledAfter(Sandbox& box, const std::vector<std::string>& args,
                          std::chrono::microseconds after);
 #endif
+
+// How long a kyt command of the runners may take before it is killed (its status then is
+// 128 + 9, SIGKILL's number): the lock wait that the sandbox gives it (KYT_LOCK_WAIT_MS, else
+// kyt's own 30 s) and kKytSlackSeconds more for all else, which a loaded machine, the
+// sanitizers or Wine stretch. So a kyt that ignores its wait fails its test within seconds
+// of the wait rather than holding it until the test's own time limit.
+inline constexpr int kKytSlackSeconds = 10;
+inline constexpr int kKilledStatus = 128 + 9;
+inline int KytSeconds(Sandbox& box) {
+  int wait_ms = 30000;
+  auto& environment = box.backend().environment;
+  if (auto set = environment.find("KYT_LOCK_WAIT_MS"); set != environment.end()) {
+    std::from_chars(set->second.data(), set->second.data() + set->second.size(), wait_ms);
+  }
+  return wait_ms / 1000 + 1 + kKytSlackSeconds;
+}
 
 // What a process of RunKytSideBySide runs next, given the process's number, the round (from
 // 0) and what its last command printed; an empty command line ends the process.

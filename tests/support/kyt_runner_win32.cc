@@ -106,8 +106,9 @@ bool Start(Sandbox& box, const std::string& program, std::wstring& command_line,
   return ok;
 }
 
-// Runs one kyt command with its standard streams on the three files below the root; its
-// exit status, or -1 when it could not start, with *why set to what failed. Wine, busy with
+// Runs one kyt command with its standard streams on the three files below the root, for
+// KytSeconds at most; its exit status, or -1 when it could not start, with *why set to what
+// failed. Wine, busy with
 // many processes, now and then fails to create one (ERROR_INTERNAL_ERROR) before any of its
 // code ran; such a start is tried again, a few times.
 int Run(Sandbox& box, const std::string& program, const std::vector<std::string>& args,
@@ -124,7 +125,11 @@ int Run(Sandbox& box, const std::string& program, const std::vector<std::string>
   }
   if (!ok) return -1;
   ::CloseHandle(started.hThread);
-  ::WaitForSingleObject(started.hProcess, INFINITE);
+  // Past the limit it is ended as a kill would end it on POSIX, with 128 + 9.
+  if (::WaitForSingleObject(started.hProcess, KytSeconds(box) * 1000) == WAIT_TIMEOUT) {
+    ::TerminateProcess(started.hProcess, 128 + 9);
+    ::WaitForSingleObject(started.hProcess, INFINITE);
+  }
   DWORD status = 0;
   ::GetExitCodeProcess(started.hProcess, &status);
   ::CloseHandle(started.hProcess);

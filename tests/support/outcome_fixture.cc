@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tests/support/bounded.h"
+
 namespace sandbox {
 
 void OutcomeTest::TearDown() {
@@ -10,10 +12,14 @@ void OutcomeTest::TearDown() {
 }
 
 void OutcomeTest::Check(const Change& c, platform::OutcomeKind kind, const char* path) {
-  platform::ClearLastOutcome();
-  c.run(path);
-  EXPECT_EQ(platform::GetLastOutcome().kind, kind) << c.name;
-  EXPECT_EQ(platform::GetLastOutcome().path, path) << c.name;
+  // A change that waits for a lock ends within its wait; the record is its thread's.
+  platform::LastOutcome outcome = Bounded([&] {
+    platform::ClearLastOutcome();
+    c.run(path);
+    return platform::GetLastOutcome();
+  });
+  EXPECT_EQ(outcome.kind, kind) << c.name;
+  EXPECT_EQ(outcome.path, path) << c.name;
 }
 
 std::unique_ptr<platform::FileLock> OutcomeTest::HoldLock(const char* file) {

@@ -23,7 +23,8 @@ class OutcomeTest : public LibraryTest {
  protected:
   void TearDown() override;
 
-  // Runs c on path (a Windows path) with the record cleared, and expects kind for path.
+  // Runs c on path (a Windows path) with the record cleared, and expects kind for path. The
+  // change must end within a bound (tests/support/bounded.h).
   void Check(const Change& c, platform::OutcomeKind kind, const char* path);
 
   // Takes the lock of the file that is file in the sandbox, as another process would, and

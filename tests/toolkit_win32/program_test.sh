@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # pathwarden.exe as its users start it, under Wine: --version and --help answer without a
-# window; --layout prints the window's layout, which at 96 dpi is the one that the Qt build
-# prints too (tests/window/layout_96dpi.txt), and records the program's start and end in
-# the status databank; Ctrl-C closes the window with its Unload; --screenshot writes a PNG
-# file of the window's size.
+# window, and a wrong option with status 1; --layout prints the window's layout, which at
+# 96 dpi is the one that the Qt build prints too (tests/window/layout_96dpi.txt), and records
+# the program's start and end in the status databank; a close of its window from outside
+# (taskkill, as the taskbar's close) ends it with its Unload; --screenshot writes a PNG file
+# of the window's size.
 #
 #   program_test.sh EMULATOR PATHWARDEN_EXE LAYOUT_96DPI VERSION
 # Exits 77 (skipped) when no display is at hand for the window.
@@ -18,9 +19,10 @@ said="$("$emulator" "$exe" --version </dev/null 2>/dev/null | tr -d '\r')"
 [ "$said" = "pathwarden $version" ] || fail "--version said: $said"
 said="$(DISPLAY= "$emulator" "$exe" --help </dev/null 2>/dev/null | tr -d '\r')"
 grep -q -- "--screenshot <file>" <<<"$said" || fail "--help said: $said"
-if DISPLAY= "$emulator" "$exe" --no-such-option </dev/null >/dev/null 2>&1; then
-  fail "an unknown option was taken"
-fi
+status=0
+said="$(DISPLAY= "$emulator" "$exe" --no-such-option </dev/null 2>&1 >/dev/null)" || status=$?
+[ "$status" = 1 ] && [[ $said == "pathwarden: "* ]] ||
+  fail "an unknown option ended with $status: $said"
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "no display for the window: DISPLAY is not set"
@@ -47,9 +49,9 @@ grep -qx "Pathwarden ID='Pathwarden' KYT Project manager v100" "$work/status.txt
   fail "--screenshot failed"
 [ "$(head -c 8 "$work/shot.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
   fail "the screenshot is no PNG file"
-# Ctrl-C in the console that started it (Wine turns SIGINT into it) closes the window as the
-# user does: Unload records the end, and the program exits as Windows' interrupted programs
-# do (STATUS_CONTROL_C_EXIT, of which the shell sees the low byte, 58).
+# A program of the GUI subsystem has no console whose Ctrl-C would reach it: it is closed as
+# Windows closes a program's windows from outside (taskkill without /f sends WM_CLOSE), as the
+# user does, Unload and all.
 rm "$work/STATUS"
 "$emulator" "$exe" </dev/null >/dev/null 2>&1 &
 program=$!
@@ -59,14 +61,15 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 tr -d '\r' <"$work/STATUS" | grep -qx "Pathwarden running=Yes" || fail "the program did not start"
-kill -INT "$program"
+"$emulator" taskkill /im pathwarden.exe </dev/null >/dev/null 2>&1 ||
+  { kill "$program"; fail "taskkill found no window to close"; }
 status=0
 wait "$program" || status=$?
-[ "$status" = 58 ] || fail "after Ctrl-C the program exited with $status"
-tr -d '\r' <"$work/STATUS" | grep -qx "Pathwarden running=No" || fail "Ctrl-C recorded no end"
+[ "$status" = 0 ] || fail "after its close the program exited with $status"
+tr -d '\r' <"$work/STATUS" | grep -qx "Pathwarden running=No" || fail "the close recorded no end"
 
 # Its header gives the picture's size: the client area's, as the layout's first line has it.
 size="$(od -An -tu4 --endian=big -j16 -N8 "$work/shot.png" | tr -s ' ' | sed 's/^ //;s/ $//')"
 [ "Window - 0 0 $size" = "$(head -n 1 "$work/layout.txt")" ] ||
   fail "the screenshot is $size, the window $(head -n 1 "$work/layout.txt")"
-echo "pathwarden.exe: version, help, layout, Ctrl-C, and a screenshot of $size pixels"
+echo "pathwarden.exe: version, help, layout, a close from outside, and a screenshot of $size pixels"

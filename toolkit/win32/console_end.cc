@@ -1,5 +1,7 @@
 #include "toolkit/win32/console_end.h"
 
+#include <cstdio>
+
 namespace platform {
 namespace {
 
@@ -49,12 +51,16 @@ int ConsoleEnd::ExitStatus(int status) const {
   return interrupted != 0 ? static_cast<int>(STATUS_CONTROL_C_EXIT) : status;
 }
 
-void HideOwnConsole() {
-  DWORD processes[2];
-  HWND console = ::GetConsoleWindow();
-  if (console != nullptr && ::GetConsoleProcessList(processes, 2) == 1) {
-    ::ShowWindow(console, SW_HIDE);
-  }
+void UseParentConsole() {
+  const auto nowhere = [](DWORD stream) {
+    HANDLE handle = ::GetStdHandle(stream);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+  };
+  const bool out = nowhere(STD_OUTPUT_HANDLE);
+  const bool err = nowhere(STD_ERROR_HANDLE);
+  if ((!out && !err) || !::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (out) std::freopen("CONOUT$", "w", stdout);
+  if (err) std::freopen("CONOUT$", "w", stderr);
 }
 
 }  // namespace platform

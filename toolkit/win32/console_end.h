@@ -23,9 +23,11 @@ class ConsoleEnd {
   int ExitStatus(int status) const;
 };
 
-// Hides a console that the program was given for itself alone (it was started from the
-// desktop rather than from a console): the window is the program's face.
-void HideOwnConsole();
+// Points standard output and standard error, where they lead nowhere, at the console of the
+// program that started this one, when it has one. A program of the GUI subsystem gets no
+// console of its own: so what it prints (its help, its layout, an error) shows where the
+// user typed the command, while a stream that is redirected keeps its file or pipe.
+void UseParentConsole();
 
 }  // namespace platform
 
