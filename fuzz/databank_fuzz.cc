@@ -211,8 +211,13 @@ void RunOne(FuzzedDataProvider& input) {
       Data::SimpleAddSerial(kBank, key, value, index);
       std::string element = std::string(platform::Trim(key)) + platform::DecimalText(index);
       if (fits) {
-        std::string rest = before ? Joined(LinesWithout(*before, element)) : std::string();
-        fuzz::Check(Bank() == rest + element + "=" + value + "\r\n",
+        // The databank is rewritten without the element's lines only where it holds one (or
+        // where the trace asks for the rewrite); else the line is appended to its bytes.
+        std::string bytes = before.value_or("");
+        std::vector<std::string> rest = LinesWithout(bytes, element);
+        bool rewritten = Data::DatabankTraceOn || rest.size() != fuzz::Lines(bytes).size();
+        std::string line = element + "=" + value;
+        fuzz::Check(Bank() == (rewritten ? Joined(rest) + line + "\r\n" : Appended(bytes, line)),
                     "SimpleAddSerial leaves the element's one line last");
       }
       break;
