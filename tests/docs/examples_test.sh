@@ -121,7 +121,7 @@ for ((i = 1; i <= count; i++)); do
   want_status=$(cat "$box/parts/$i.status")
   got_status=$(cat "$box/out/$i.status" 2>/dev/null || echo "none")
   # The sandbox's home folder shows as ~, as the page writes it.
-  sed "s#$home#~#g" "$box/out/$i" >"$box/out/$i.shown"
+  sed "s#$home#~#g" "$box/out/$i" >"$box/out/$i.shown" 2>/dev/null || : >"$box/out/$i.shown"
   if ! diff -u --label "$page:$line (as shown)" --label "as printed" \
       "$box/parts/$i.expected" "$box/out/$i.shown"; then
     echo "$page:$line: \$ $(head -n 1 "$box/parts/$i.command"): the output differs (above)"
