@@ -60,7 +60,7 @@ bash -c "source '$prefix/share/bash-completion/completions/kyt' && complete -p k
   fail "the completion does not load"
 
 # The window runs from lib/pathwarden, and shows the projects beside its executable: the
-# examples, as the README shows them, from a folder of the user's with a copy of it.
+# examples, as docs/installing.md shows them, from a folder of the user's with a copy of it.
 QT_QPA_PLATFORM=offscreen "$prefix/bin/pathwarden" --screenshot "$work/window.png"
 [ "$(head -c 8 "$work/window.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "no PNG written"
