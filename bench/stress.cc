@@ -676,11 +676,12 @@ SwapFiles SwapFilesNamed(const std::string& prefix) {
   return swaps;
 }
 
-// Runs kyt clean-swaps 0 and says how many swap files whose names begin with prefix were in
-// the system directory before, and how many after.
-std::string CleanSwaps(const std::string& prefix) {
+// Runs kyt clean-swaps 0, which looks for the files of entry swaps in folder too, and says
+// how many swap files whose names begin with prefix were in the system directory before, and
+// how many after.
+std::string CleanSwaps(const std::string& prefix, const std::string& folder) {
   SwapFiles left = SwapFilesNamed(prefix);
-  Kyt({"clean-swaps", "0"});
+  Kyt({"clean-swaps", "0", folder});
   return "swap files left " + std::to_string(left.count) + " (" +
          std::to_string(left.bytes / 1024) +
          " KiB), after clean-swaps 0: " + std::to_string(SwapFilesNamed(prefix).count);
@@ -727,7 +728,7 @@ void Kills(int kills, int lines) {
   Row("kill -9 during a replace, " + std::to_string(kills) + " times on " + std::to_string(lines) +
           " lines",
       "neither old nor new " + std::to_string(neither) + " (" + std::to_string(killed) +
-          " killed); " + CleanSwaps("DSP."));
+          " killed); " + CleanSwaps("DSP.", "C:\\"));
 }
 
 // kill -9 at random points of takes from a long queue, then clean-swaps. After every kill the
@@ -766,7 +767,7 @@ void KilledTakes(int kills, int entries) {
     not_whole += now < 0 || (now != top && now != top + 1);
     top = now < 0 ? top : now;
   }
-  std::string swaps = CleanSwaps("CFP.");
+  std::string swaps = CleanSwaps("CFP.", "C:\\");
   Accounted accounted =
       Account(texts, printed, Count(EntryTexts(ReadAll(file))), printed_by_killed);
   Row("kill -9 during a take, " + std::to_string(kills) + " times on " + std::to_string(entries) +

@@ -120,8 +120,19 @@ void SweepSystemDirectory(const Sweep& sweep) {
     bool gone = platform::RemoveUnusedSwap(path, [&](auto content, auto owner) {
       if (!platform::OursOrRoots(owner)) {
         kept = "it belongs to another user, whose entries are not put back here";
-      } else if (!File::PutBackEntries(std::move(content), entry_files.front())) {
-        kept = "its entries could not be put back into " + entry_files.front();
+      } else {
+        switch (File::PutBackEntries(std::move(content), entry_files.front())) {
+          case File::PutBack::kDone:
+            break;
+          case File::PutBack::kFailed:
+            kept = "its entries could not be put back into " + entry_files.front();
+            break;
+          case File::PutBack::kUnclear:
+            kept = entry_files.front() +
+                   " holds none of its entries: they may have been taken since, or this may "
+                   "be their only copy; look before removing it";
+            break;
+        }
       }
       return kept.empty();
     });
@@ -191,8 +202,9 @@ std::vector<Command> MaintenanceCommands() {
        "MINUTES that no process of ours holds (each only while holding its lock, never through "
        "a link, never a file that has another name), and the lock files (LCK.*) that earlier "
        "versions left, and prints the path of each. An entry swap file may hold the only copy "
-       "of entries: those that its entry file lacks are put back first, and one whose entry "
-       "file is not known stays. A copy whose file is gone is put back at its name. Entry "
+       "of entries: those that its entry file lacks are put back first; one whose entry file "
+       "is not known, or holds entries but none of its own (they may have been taken since), "
+       "stays. A copy whose file is gone is put back at its name. Entry "
        "files and copies are looked for in the folders of the files that the location "
        "databank names, and in each FOLDER. Run it from cron or a systemd timer, with the "
        "same system directory and drives as the programs."},

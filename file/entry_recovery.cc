@@ -185,12 +185,12 @@ bool AppendRest(int number, std::uint64_t offset, const std::string& path) {
 
 }  // namespace
 
-bool PutBackEntries(std::unique_ptr<platform::ReadableFile> swap, std::string_view entry) {
+PutBack PutBackEntries(std::unique_ptr<platform::ReadableFile> swap, std::string_view entry) {
   std::string path = EntryFilePath(entry);
   platform::FileGuard guard = GuardEntryFile(path, platform::IfAbsent::kCreate);
-  if (guard.refused()) return false;
+  if (guard.refused()) return PutBack::kFailed;
   int from = platform::FreeFile();
-  if (!platform::OpenReader(from, std::move(swap))) return false;
+  if (!platform::OpenReader(from, std::move(swap))) return PutBack::kFailed;
   std::optional<EntrySpan> first = NthEntry(from, 1);
   std::optional<EntrySpan> second = NthEntry(from, 2);
   std::uint64_t end = EndOf(from);
@@ -206,13 +206,21 @@ bool PutBackEntries(std::unique_ptr<platform::ReadableFile> swap, std::string_vi
     } else if ((at = FindEntry(queue, *second))) {
       std::uint64_t parted = second->begin + EqualBytes(from, second->begin, queue, *at);
       restart = parted >= end ? end : EntryHolding(from, second->begin, parted);
+    } else if (EndOf(queue) > 0) {
+      // The queue holds entries, none of the swap file's: they may have been taken since
+      // (a removal of ours killed before its rename, and takes after it), and then putting
+      // them back would give them twice; or the swap file may be all there is of them.
+      // Which, the files cannot tell.
+      platform::Close(queue);
+      platform::Close(from);
+      return PutBack::kUnclear;
     }
     settled = platform::Close(queue);
     if (settled && restart < end) settled = AppendRest(from, restart, path);
   } else if (settled && second) {
     settled = AppendRest(from, second->begin, path);  // the entry file is not there to read
   }
-  return platform::Close(from) && settled;
+  return platform::Close(from) && settled ? PutBack::kDone : PutBack::kFailed;
 }
 
 }  // namespace File

@@ -14,15 +14,22 @@
 
 namespace File {
 
+enum class PutBack {
+  kDone,     // the entry file holds every entry of the swap file past its first
+  kFailed,   // a file could not be read, or the entry file not written
+  kUnclear,  // the entry file holds entries, none of the swap file's: nothing was done
+};
+
 // Puts back into the entry file at entry (resolved) the entries of an entry swap file, whose
 // content swap gives from its first byte, from its second entry on, that the entry file
 // lacks, once, under the entry file's guard. Where the entry file holds the swap file's second
-// entry, the bytes that follow it in both are compared, and what the swap file holds past the point
-// where they part is appended from the start of the entry in which they part; where it does not,
-// all of them are. The swap file's first entry is the one that the removal was taking, which its
-// reader was given already. Returns true when the entry file holds all of them afterwards, so that
-// the swap file may go; false when either file could not be read or the entry file not written.
-bool PutBackEntries(std::unique_ptr<platform::ReadableFile> swap, std::string_view entry);
+// entry, the bytes that follow it in both are compared, and what the swap file holds past the
+// point where they part is appended from the start of the entry in which they part; where the
+// entry file is absent or holds no entry, all of them are. Where it holds entries but none of
+// the swap file's, they may have been taken since as well as lost, and nothing is put back
+// (kUnclear). The swap file's first entry is the one that the removal was taking, which its
+// reader was given already. kDone means the swap file may go.
+PutBack PutBackEntries(std::unique_ptr<platform::ReadableFile> swap, std::string_view entry);
 
 }  // namespace File
 

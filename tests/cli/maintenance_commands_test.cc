@@ -103,7 +103,9 @@ TEST_F(CleanSwapsTest, NeverFollowsALinkNorRemovesAFileWithAnotherName) {
 // An entry swap file may be all that is left of entries: the family's own removal renames
 // the entry file away before it copies the rest back, and one that was killed halfway leaves
 // the rest in the swap file alone. What the queue lacks goes back, once, before the swap
-// file goes; the first entry, the one being taken, was given already.
+// file goes; the first entry, the one being taken, was given already. Where the queue holds
+// entries but none of the swap file's, they may as well have been taken since: the swap file
+// stays, the queue untouched, and clean-swaps says why.
 TEST_F(CleanSwapsTest, EntriesThatOnlyAnEntrySwapFileHoldsArePutBackFirst) {
   const std::string e1 = "---h1\r\none\r\n", e2 = "---h2\r\ntwo\r\n", e3 = "---h3\r\nthree\r\n",
                     x = "---hx\r\nnew\r\n";
@@ -112,29 +114,40 @@ TEST_F(CleanSwapsTest, EntriesThatOnlyAnEntrySwapFileHoldsArePutBackFirst) {
     std::string swap;
     std::optional<std::string> queue;  // nullopt: no entry file
     std::string after;
+    bool kept;
   } cases[] = {
-      {"renamed away, not made again", e1 + e2 + e3, std::nullopt, e2 + e3},
-      {"killed while copying back", e1 + e2 + e3, x + e2, x + e2 + e3},
-      {"killed before copying back", e1 + e2 + e3, x, x + e2 + e3},
-      {"the queue holds it all", e1 + e2, e2 + x, e2 + x},
-      {"this program's copy, cut short", e2 + "---h3\r\nthr", e1 + e2 + e3, e1 + e2 + e3},
-      {"one entry only", e1, x, x},
+      {"renamed away, not made again", e1 + e2 + e3, std::nullopt, e2 + e3, false},
+      {"renamed away, made again empty", e1 + e2 + e3, "", e2 + e3, false},
+      {"killed while copying back", e1 + e2 + e3, x + e2, x + e2 + e3, false},
+      {"the queue holds it all", e1 + e2, e2 + x, e2 + x, false},
+      {"this program's copy, cut short", e2 + "---h3\r\nthr", e1 + e2 + e3, e1 + e2 + e3, false},
+      {"one entry only", e1, x, x, false},
+      {"taken since, or killed before copying back", e1 + e2 + e3, x, x, true},
   };
   box_.Write("c/FileLoc", "Prog interface=C:\\Work\\q.POF\r\n");
   box_.MakeDirectory("c/Work");
+  const std::string swap = "CFP.q.POF.1.A3F.TMP";
   for (const Case& c : cases) {
     box_.Remove("c/Work/q.POF");
+    box_.Remove("c/Temp/" + swap);
     if (c.queue) box_.Write("c/Work/q.POF", *c.queue);
-    Left("CFP.q.POF.1.A3F.TMP", 120);
-    box_.Write("c/Temp/CFP.q.POF.1.A3F.TMP", c.swap);
-    Age("CFP.q.POF.1.A3F.TMP", 120);
+    Left(swap, 120);
+    box_.Write("c/Temp/" + swap, c.swap);
+    Age(swap, 120);
     for (int run = 0; run < 2; ++run) {  // the second finds nothing left to do
       sandbox::KytRun clean = RunKyt(box_, {"clean-swaps"});
       EXPECT_EQ(clean.status, 0) << c.name << ": " << clean.err;
-      EXPECT_EQ(clean.err, "") << c.name;
+      EXPECT_EQ(clean.err, c.kept ? "kyt: kept C:\\Temp\\" + swap +
+                                        ": C:\\Work\\q.POF holds none of its entries: they may "
+                                        "have been taken since, or this may be their only copy; "
+                                        "look before removing it\n"
+                                  : "")
+          << c.name;
     }
     EXPECT_EQ(box_.Read("c/Work/q.POF"), c.after) << c.name;
-    EXPECT_EQ(box_.List("c/Temp"), std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(box_.List("c/Temp"),
+              c.kept ? std::vector<std::string>{swap} : std::vector<std::string>{})
+        << c.name;
   }
 }
 
