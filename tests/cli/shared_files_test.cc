@@ -15,12 +15,11 @@
 namespace {
 
 using sandbox::Account;
+using sandbox::kAnn;
+using sandbox::kBob;
+using sandbox::kTeam;
 using sandbox::RunKyt;
 using sandbox::RunKytAs;
-
-constexpr std::uint32_t kTeam = 41000;
-const Account kAnn{41001, kTeam, {kTeam}};
-const Account kBob{41002, kTeam, {kTeam}};
 
 class SharedFilesTest : public ::testing::Test {
  protected:

@@ -24,13 +24,12 @@
 namespace {
 
 using sandbox::Account;
+using sandbox::kAnn;
+using sandbox::kBob;
+using sandbox::kEve;
+using sandbox::kTeam;
 using sandbox::RunKyt;
 using sandbox::RunKytAs;
-
-constexpr std::uint32_t kTeam = 41000;
-const Account kAnn{41001, kTeam, {kTeam}};
-const Account kBob{41002, kTeam, {kTeam}};
-const Account kEve{41003, 41003, {41003}};  // in no group of the others
 
 // The name that earlier versions gave the lock file of the file at the real host path real:
 // "LCK.", its bare name in upper case, ".", an FNV-1a hash of the path in upper case, in hex.

@@ -43,6 +43,13 @@ struct Account {
   std::vector<std::uint32_t> groups;
 };
 
+// The users that the tests which act as others run as: Ann and Bob share the team's group;
+// Eve is in no group of theirs.
+inline constexpr std::uint32_t kTeam = 41000;
+inline const Account kAnn{41001, kTeam, {kTeam}};
+inline const Account kBob{41002, kTeam, {kTeam}};
+inline const Account kEve{41003, 41003, {41003}};
+
 // Runs kyt with args after copying it into the sandbox's program directory (C:\Program, so
 // that its trace log is C:\Program\Database_IO.log). The environment holds the sandbox's
 // variables (KYT_DRIVE_C, KYT and whatever the test set) and HOME=<root>/home, nothing else;
