@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # kyt for Windows as its users get it: cpack -G ZIP in the cross build makes
-# pathwarden-kyt-VERSION-win64.zip with kyt.exe, README.md and LICENSE, and pathwarden.exe
+# pathwarden-kyt-VERSION-win64.zip with kyt.exe, README.md and LICENSE, the pages and pictures
+# of docs/ (every link of the README leads to a file in the archive), and pathwarden.exe
 # when the build has the window. kyt.exe in it is stripped, carries its version resource and
 # its manifest (long paths, UTF-8 as the ANSI code page), and runs as a console program;
 # pathwarden.exe likewise, with long paths and the common controls 6 but the system's ANSI
@@ -18,10 +19,17 @@ package ZIP "$build" "$work"
 name="pathwarden-kyt-$version-win64"
 [ -f "$work/$name.zip" ] || fail "no $name.zip: $(ls "$work")"
 (cd "$work" && cmake -E tar xf "$name.zip")
-expected="./LICENSE ./README.md ./kyt.exe "
-[ ! -f "$build/window/pathwarden.exe" ] || expected+="./pathwarden.exe "
+docs="$(dirname "${BASH_SOURCE[0]}")/../../docs"
+expected="$({
+  printf '%s\n' ./LICENSE ./README.md ./kyt.exe
+  [ ! -f "$build/window/pathwarden.exe" ] || echo ./pathwarden.exe
+  (cd "$docs" && find . -type f \( -name '*.md' -o -name '*.png' \) | sed 's|^\.|./docs|')
+} | sort | tr '\n' ' ')"
 [ "$(cd "$work/$name" && find . -type f | sort | tr '\n' ' ')" = "$expected" ] ||
   fail "the archive holds: $(cd "$work/$name" && find . | tr '\n' ' ')"
+for link in $(grep -o '](docs/[^)#]*' "$work/$name/README.md" | cut -c3-); do
+  [ -f "$work/$name/$link" ] || fail "the README links to $link, which the archive lacks"
+done
 
 # check_exe NAME SAYS SUBSYSTEM: NAME.exe in the archive is stripped, is a program of the
 # SUBSYSTEM (as objdump names it), carries its version resource and a manifest that makes it
