@@ -131,6 +131,16 @@ std::optional<std::uint64_t> FindEntry(int number, const EntrySpan& wanted) {
   return found;
 }
 
+// Where the last entry of the file open under number begins; nullopt when it has none.
+std::optional<std::uint64_t> LastEntryBegin(int number) {
+  std::optional<std::uint64_t> begin;
+  ForEachEntry(number, 0, 0, [&](const EntrySpan& span) {
+    begin = span.begin;
+    return true;
+  });
+  return begin;
+}
+
 // Where the file open under number ends.
 std::uint64_t EndOf(int number) {
   std::uint64_t end = 0;
@@ -174,6 +184,20 @@ std::uint64_t EntryHolding(int number, std::uint64_t from, std::uint64_t offset)
   return begin;
 }
 
+// True when the queue under queue begins with an entry of the swap file under from past its
+// second, and holds from there on what the swap file holds up to its end: the queue, taken from
+// its front, has moved past the swap file's first entries since the swap file was left, and
+// holds the rest. A removal of ours killed before its rename leaves such a copy.
+bool MovedPast(int from, int queue, std::uint64_t end) {
+  std::optional<EntrySpan> front = NthEntry(queue, 1);
+  if (!front) return false;
+  std::optional<std::uint64_t> at = FindEntry(from, *front);
+  // The swap file's last entry may be cut short, where its writer was killed: then the queue's
+  // first entry begins with it.
+  if (!at) at = LastEntryBegin(from);
+  return at && EqualBytes(from, *at, queue, front->begin) >= end - *at;
+}
+
 // Appends the bytes of the file under number from offset on to the file at path.
 bool AppendRest(int number, std::uint64_t offset, const std::string& path) {
   int out = platform::FreeFile();
@@ -206,6 +230,8 @@ PutBack PutBackEntries(std::unique_ptr<platform::ReadableFile> swap, std::string
     } else if ((at = FindEntry(queue, *second))) {
       std::uint64_t parted = second->begin + EqualBytes(from, second->begin, queue, *at);
       restart = parted >= end ? end : EntryHolding(from, second->begin, parted);
+    } else if (MovedPast(from, queue, end)) {
+      restart = end;
     } else if (EndOf(queue) > 0) {
       // The queue holds entries, none of the swap file's: they may have been taken since
       // (a removal of ours killed before its rename, and takes after it), and then putting

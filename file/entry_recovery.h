@@ -25,10 +25,12 @@ enum class PutBack {
 // lacks, once, under the entry file's guard. Where the entry file holds the swap file's second
 // entry, the bytes that follow it in both are compared, and what the swap file holds past the
 // point where they part is appended from the start of the entry in which they part; where the
-// entry file is absent or holds no entry, all of them are. Where it holds entries but none of
-// the swap file's, they may have been taken since as well as lost, and nothing is put back
-// (kUnclear). The swap file's first entry is the one that the removal was taking, which its
-// reader was given already. kDone means the swap file may go.
+// entry file is absent or holds no entry, all of them are. Where the entry file begins with a
+// later entry of the swap file and holds the rest of it, the entries before were taken since,
+// and nothing is put back. Where it holds entries but none of the swap file's, they may have
+// been taken since as well as lost, and nothing is put back (kUnclear). The swap file's first entry
+// is the one that the removal was taking, which its reader was given already. kDone means the swap
+// file may go.
 PutBack PutBackEntries(std::unique_ptr<platform::ReadableFile> swap, std::string_view entry);
 
 }  // namespace File

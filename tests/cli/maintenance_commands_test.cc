@@ -122,6 +122,10 @@ TEST_F(CleanSwapsTest, EntriesThatOnlyAnEntrySwapFileHoldsArePutBackFirst) {
       {"the queue holds it all", e1 + e2, e2 + x, e2 + x, false},
       {"this program's copy, cut short", e2 + "---h3\r\nthr", e1 + e2 + e3, e1 + e2 + e3, false},
       {"one entry only", e1, x, x, false},
+      {"this program's copy, the queue taken past its start since", e1 + e2 + e3 + "---h4\r\nfo",
+       e3 + "---h4\r\nfour\r\n" + x, e3 + "---h4\r\nfour\r\n" + x, false},
+      {"this program's copy cut short, the queue taken up to its cut entry",
+       e1 + e2 + "---h3\r\nth", e3 + x, e3 + x, false},
       {"taken since, or killed before copying back", e1 + e2 + e3, x, x, true},
   };
   box_.Write("c/FileLoc", "Prog interface=C:\\Work\\q.POF\r\n");
