@@ -1,6 +1,10 @@
 #include "data/databank.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "data/databank_guard.h"
 #include "data/databank_lines.h"
@@ -24,11 +28,13 @@ namespace {
 
 using platform::DecimalText;
 
-// Keeps the entries of every other key; drops the key's lines and lines without "=". wanted
-// is the key without the spaces at its ends.
-bool IsOtherEntry(std::string_view line, std::string_view wanted) {
+// Keeps the entries of every key that is not wanted; drops the wanted keys' lines and the
+// lines without "=". The wanted keys are without the spaces at their ends.
+bool IsOtherEntry(std::string_view line, std::span<const std::string_view> wanted) {
   std::size_t equals = line.find('=');
-  return equals != std::string_view::npos && !IsKeyPartOf(line, equals, wanted);
+  return equals != std::string_view::npos &&
+         std::none_of(wanted.begin(), wanted.end(),
+                      [&](std::string_view key) { return IsKeyPartOf(line, equals, key); });
 }
 
 void TraceSetEntry(std::string_view name, std::string_view key, std::string_view value,
@@ -229,12 +235,57 @@ void SetEntry(std::string_view name, std::string_view key, std::string_view valu
 }
 
 bool ChangeEntry(std::string_view name, std::string_view key, std::string_view value) {
-  // Such a line would read back as other keys, or as none, for every program that reads it.
-  if (!StorableKey(key) || !StorableValue(value)) return false;
+  const Setting setting[] = {{key, value}};
+  return SetEntries(name, setting);
+}
+
+namespace {
+
+// Whether SetEntry would make the setting.
+bool Storable(const Setting& setting) {
+  return StorableKey(setting.key) && StorableValue(setting.value);
+}
+
+// The settings that take effect: those that SetEntry would make, and of a key set more than
+// once only the last, which leaves that key's line where the last setting puts it.
+std::vector<Setting> EffectiveSettings(std::span<const Setting> settings) {
+  std::vector<Setting> storable;
+  std::copy_if(settings.begin(), settings.end(), std::back_inserter(storable), Storable);
+  std::vector<Setting> effective;
+  for (auto it = storable.begin(); it != storable.end(); ++it) {
+    bool set_again = std::any_of(it + 1, storable.end(),
+                                 [&](const Setting& later) { return SameKey(later.key, it->key); });
+    if (!set_again) effective.push_back(*it);
+  }
+  return effective;
+}
+
+}  // namespace
+
+bool SetEntries(std::string_view name, std::span<const Setting> settings) {
+  if (DatabankTraceOn && settings.size() > 1) {
+    // The trace shows each setting as a SetEntry of its own.
+    bool all = true;
+    for (const Setting& setting : settings)
+      all = ChangeEntry(name, setting.key, setting.value) && all;
+    return all;
+  }
+  // A refused line would read back as other keys, or as none, for every program that reads it.
+  const std::vector<Setting> effective = EffectiveSettings(settings);
+  if (effective.empty()) return false;
+  const bool all_storable = std::all_of(settings.begin(), settings.end(), Storable);
+  std::vector<std::string_view> wanted;
+  std::vector<std::string> lines;
+  for (const Setting& setting : effective) {
+    wanted.push_back(platform::Trim(setting.key));
+    if (!setting.value.empty())
+      lines.push_back(std::string(setting.key) + "=" + std::string(setting.value));
+  }
+  const std::vector<std::string_view> line_views(lines.begin(), lines.end());
   // A value may create the databank, so an absent one is made to be locked; it counts as
   // absent all the same.
   platform::FileGuard guard =
-      GuardDatabank(name, value.empty() ? platform::IfAbsent::kLeave : platform::IfAbsent::kCreate);
+      GuardDatabank(name, lines.empty() ? platform::IfAbsent::kLeave : platform::IfAbsent::kCreate);
   if (guard.refused()) return false;
   std::string path = DatabankPath(name);
   // Allocating creates nothing; only the trace shows it, so without the trace the copy
@@ -244,41 +295,41 @@ bool ChangeEntry(std::string_view name, std::string_view key, std::string_view v
   bool exists = guard.existed() && platform::FileExists(path);
   SwapCopy copy;
   if (exists) {
-    std::string_view wanted = platform::Trim(key);
-    // Most settings of a new key end by appending, so the copy is written only once a
-    // line is left out.
+    // Most settings of new keys end by appending, so the copy is written only once a line is
+    // left out.
     copy = CopyToSwap(
-        name, path, swap, [wanted](std::string_view line) { return IsOtherEntry(line, wanted); },
+        name, path, swap, [&wanted](std::string_view line) { return IsOtherEntry(line, wanted); },
         SwapWrite::kIfLeftOut);
   }
-  std::string line = std::string(key) + "=" + std::string(value);
   int append_number = 0;
   int replace_number = 0;
   bool changed = false;
   if (exists && !copy.read) {
-    // Whether the key has a line is unknown, so an appended line might never be read:
+    // Whether the keys have lines is unknown, so an appended line might never be read:
     // the databank stays as it is.
     DiscardSwap(copy);
   } else if (!copy.left_out) {
-    // Nothing to drop: the line goes at the databank's end and the copy is not needed.
-    changed = value.empty();
-    if (!value.empty()) {
+    // Nothing to drop: the lines go at the databank's end and the copy is not needed.
+    changed = lines.empty();
+    if (!lines.empty()) {
       append_number = platform::FreeFile();
-      changed = AppendLineToFile(append_number, path, line);
+      changed = AppendLinesToFile(append_number, path, line_views);
     }
     DiscardSwap(copy);
   } else {
     replace_number = platform::FreeFile();
-    if (!value.empty()) AppendToSwap(copy, replace_number, line);
+    AppendToSwap(copy, replace_number, line_views);
     changed = CommitSwap(copy, path);
   }
-  if (DatabankTraceOn) TraceSetEntry(name, key, value, copy, append_number, replace_number);
-  if (changed && value.empty() && !copy.left_out) {
+  if (DatabankTraceOn) {
+    TraceSetEntry(name, effective[0].key, effective[0].value, copy, append_number, replace_number);
+  }
+  if (changed && lines.empty() && !copy.left_out) {
     platform::RecordOutcome(platform::OutcomeKind::kNothingFound, path);  // no line to remove
   } else {
     platform::RecordChange(path, changed);
   }
-  return changed;
+  return changed && all_storable;
 }
 
 void RemoveEntry(std::string_view name, std::string_view key) { DropEntry(name, key); }

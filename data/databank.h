@@ -16,6 +16,7 @@
 #ifndef DATA_DATABANK_H_
 #define DATA_DATABANK_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,19 @@ void SetEntry(std::string_view name, std::string_view key, std::string_view valu
 // Does what SetEntry does and returns whether the databank holds the change afterwards, so
 // that an operation made of several steps can stop when one did not take effect.
 bool ChangeEntry(std::string_view name, std::string_view key, std::string_view value);
+
+// One key and the value that SetEntries gives it.
+struct Setting {
+  std::string_view key;
+  std::string_view value;
+};
+
+// Does what SetEntry does for each setting in turn, leaving the bytes that those settings
+// one after another leave, in one change of the databank: nobody sees it between two of them,
+// and it is written once. With the trace on, the settings are made one after another, each
+// traced as SetEntry traces it. A setting that SetEntry would refuse is passed over. Returns
+// whether the databank holds every change afterwards.
+bool SetEntries(std::string_view name, std::span<const Setting> settings);
 
 // What Query does with a key whose first line it read with an empty value: removes every
 // line of the key, unless another process has given it a value since (that change must not

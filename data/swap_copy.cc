@@ -1,5 +1,6 @@
 #include "data/swap_copy.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -258,9 +259,19 @@ SwapCopy RewriteDatabank(std::string_view name, bool found,
   return copy;
 }
 
-void AppendToSwap(SwapCopy& copy, int number, std::string_view line) {
+namespace {
+
+// Writes each line under number; false from the first that fails.
+bool WriteLines(int number, std::span<const std::string_view> lines) {
+  return std::ranges::all_of(
+      lines, [number](std::string_view line) { return platform::WriteLine(number, line); });
+}
+
+}  // namespace
+
+void AppendToSwap(SwapCopy& copy, int number, std::span<const std::string_view> lines) {
   if (!copy.complete || !copy.swap) return;
-  bool written = copy.swap->Reopen(number) && platform::WriteLine(number, line);
+  bool written = copy.swap->Reopen(number) && WriteLines(number, lines);
   copy.complete = platform::Close(number) && written;
 }
 
@@ -272,10 +283,14 @@ bool CommitSwap(SwapCopy& copy, const std::string& path) {
 
 void DiscardSwap(SwapCopy& copy) { copy.swap.reset(); }
 
-bool AppendLineToFile(int number, std::string_view path, std::string_view line) {
-  bool written = platform::Open(number, path, platform::OpenMode::kAppend) &&
-                 platform::WriteLine(number, line);
+bool AppendLinesToFile(int number, std::string_view path, std::span<const std::string_view> lines) {
+  bool written =
+      platform::Open(number, path, platform::OpenMode::kAppend) && WriteLines(number, lines);
   return platform::Close(number) && written;
+}
+
+bool AppendLineToFile(int number, std::string_view path, std::string_view line) {
+  return AppendLinesToFile(number, path, {&line, 1});
 }
 
 }  // namespace Data

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,9 +69,9 @@ SwapCopy RewriteDatabank(std::string_view name, bool found,
                          const std::function<bool(std::string_view line)>& keep,
                          SwapWrite write = SwapWrite::kAlways);
 
-// Appends line to the complete swap file under number, through the swap file's own
+// Appends the lines to the complete swap file under number, through the swap file's own
 // descriptor; on failure the copy is no longer complete.
-void AppendToSwap(SwapCopy& copy, int number, std::string_view line);
+void AppendToSwap(SwapCopy& copy, int number, std::span<const std::string_view> lines);
 
 // Puts a complete swap file in the databank's place at path in one atomic step
 // (platform::Swap::Replace). When the copy is incomplete or the replace fails, the databank
@@ -80,8 +81,12 @@ bool CommitSwap(SwapCopy& copy, const std::string& path);
 // Removes the swap file, when the copy made one.
 void DiscardSwap(SwapCopy& copy);
 
-// Writes one line at the end of the file at path under number, creating the file when it
-// is absent. Returns whether the line was written and the file closed cleanly.
+// Writes the lines at the end of the file at path under number, in one write when they fit
+// the file's buffer, creating the file when it is absent. Returns whether the lines were
+// written and the file closed cleanly.
+bool AppendLinesToFile(int number, std::string_view path, std::span<const std::string_view> lines);
+
+// AppendLinesToFile of one line.
 bool AppendLineToFile(int number, std::string_view path, std::string_view line);
 
 }  // namespace Data

@@ -1,6 +1,9 @@
 #include "status/status.h"
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/databank.h"
 #include "platform/clock.h"
@@ -42,11 +45,20 @@ void InitStatus() {
   }
 }
 
-void RegisterLogin(std::string_view name) {
-  SetKey(name, kRunning, "Yes");
-  SetKey(name, kLoginDate, platform::FormatTime(platform::Now(), "DDMMMYYYY"));
-  SetKey(name, kLoginTime, platform::FormatTime(platform::Now(), "HH:MM:SS"));
-  SetKey(name, kPath, platform::ProgramDirectory() + "\\" + platform::ExecutableName() + ".EXE");
+void RegisterLogin(std::string_view name, std::span<const StatusValue> values) {
+  // Date and time are read one after the other, the date first.
+  std::vector<std::pair<std::string, std::string>> entries = {
+      {KeyOf(name, kRunning), "Yes"},
+      {KeyOf(name, kLoginDate), platform::FormatTime(platform::Now(), "DDMMMYYYY")},
+      {KeyOf(name, kLoginTime), platform::FormatTime(platform::Now(), "HH:MM:SS")},
+      {KeyOf(name, kPath),
+       platform::ProgramDirectory() + "\\" + platform::ExecutableName() + ".EXE"}};
+  for (const StatusValue& value : values) {
+    entries.emplace_back(KeyOf(name, " " + std::string(value.value_key)), value.value);
+  }
+  std::vector<Data::Setting> settings;
+  for (const auto& [key, value] : entries) settings.push_back({key, value});
+  Data::SetEntries(StatusDatabank, settings);
 }
 
 void RegisterLogout(std::string_view name) { SetKey(name, kRunning, "No"); }

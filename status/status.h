@@ -6,6 +6,7 @@
 #ifndef STATUS_STATUS_H_
 #define STATUS_STATUS_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,17 @@ extern std::string StatusDatabank;
 // missing, takes BaseDir "\STATUS" and records it there. Runs after InitDatabank.
 void InitStatus();
 
+// A value key and the value that RegisterLogin records under it.
+struct StatusValue {
+  std::string_view value_key;
+  std::string_view value;
+};
+
 // Records that the application runs, the date ("DDMMMYYYY") and time ("HH:MM:SS") of its
-// start, and the path of the calling program's executable, in that order.
-void RegisterLogin(std::string_view name);
+// start, and the path of the calling program's executable, in that order, then each of
+// values as SetStatusValue records it: the bytes of those settings one after another, in one
+// write of the status databank, which no other program sees half done.
+void RegisterLogin(std::string_view name, std::span<const StatusValue> values = {});
 
 // Records that the application no longer runs; nothing else changes.
 void RegisterLogout(std::string_view name);

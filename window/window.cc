@@ -115,8 +115,9 @@ void Window::Load() {
   File::InitEntryFiles();
   STATUS::InitStatus();
   project_list_->SetDirectory(platform::ProgramDirectory());
-  STATUS::RegisterLogin(kApplicationName);
-  STATUS::SetStatusValue(kApplicationName, "ID", kIdentification);
+  // The start and the identification string, in one write of the status databank.
+  const STATUS::StatusValue identification[] = {{"ID", kIdentification}};
+  STATUS::RegisterLogin(kApplicationName, identification);
   SetCaption(kIdentification);
   Show();
   // The window is painted before any project data is read.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,31 @@ TEST_F(StatusTest, ReRegistrationLeavesOneLinePerKeyInOrder) {
   EXPECT_EQ(GetLastLoginDate("pathwarden"), "02Jan2027");
   EXPECT_EQ(GetLastLoginTime("PATHWARDEN"), "03:04:05");
   EXPECT_EQ(GetApplicationPath("Pathwarden"), "C:\\Program\\pathwarden.EXE");
+}
+
+TEST_F(StatusTest, ValuesGivenWithTheLoginAreWrittenWithItAsSetAfterIt) {
+  InitStatus();
+  const std::string before = "Pathwarden ID=v1\r\nEditor running=Yes\r\nPathwarden path=old\r\n";
+  sandbox_.Write("c/Temp/STATUS", before);
+  RegisterLogin("Pathwarden");
+  SetStatusValue("Pathwarden", "ID", "v2");
+  SetStatusValue("Pathwarden", "Seat", "7");
+  const std::optional<std::string> one_after_another = sandbox_.Read("c/Temp/STATUS");
+
+  sandbox_.Write("c/Temp/STATUS", before);
+  sandbox::FaultyBackend counted(&sandbox_.backend());
+  const StatusValue values[] = {{"ID", "v2"}, {"Seat", "7"}};
+  RegisterLogin("Pathwarden", values);
+  EXPECT_EQ(sandbox_.Read("c/Temp/STATUS"), one_after_another);
+  EXPECT_EQ(StatusFile(),
+            "Editor running=Yes\r\n"
+            "Pathwarden running=Yes\r\n"
+            "Pathwarden last login date (DDMMMYYYY)=05Mar2026\r\n"
+            "Pathwarden last login time (HH:MM:SS)=14:07:09\r\n"
+            "Pathwarden path=C:\\Program\\pathwarden.EXE\r\n"
+            "Pathwarden ID=v2\r\n"
+            "Pathwarden Seat=7\r\n");
+  EXPECT_EQ(counted.Count(sandbox::Call::kReplace), 1) << "other programs never see half of it";
 }
 
 TEST_F(StatusTest, IsRunningReadsYesInAnyCase) {
