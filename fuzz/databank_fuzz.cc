@@ -1,7 +1,8 @@
 // The databank operations over arbitrary databank content: the input gives the file's bytes,
 // then a sequence of operations with keys and values of its choosing. Each operation is
-// checked against a plain model of the lines it must keep, drop or add; none may leave a
-// swap file behind, and the read-only ones must not change a byte.
+// checked against a plain model of the lines it must keep, drop or add (SetEntries against
+// SetEntry setting after setting); none may leave a swap file behind, and the read-only ones
+// must not change a byte.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -129,6 +130,28 @@ void CheckSetEntry(const std::optional<std::string>& before, const std::string& 
   if (!trimmed.empty()) fuzz::Check(Data::Query(kBank, key) == trimmed, "Query after SetEntry");
 }
 
+// SetEntries against what it means: its settings made one after another by SetEntry, from
+// the same bytes.
+void CheckSetEntries(const std::optional<std::string>& before, FuzzedDataProvider& input) {
+  std::vector<std::string> keys;
+  std::vector<std::string> values;
+  for (int count = input.ConsumeIntegralInRange(1, 4); count > 0; --count) {
+    keys.push_back(Key(input));
+    values.push_back(Value(input));
+  }
+  std::vector<Data::Setting> settings;
+  for (std::size_t i = 0; i < keys.size(); ++i) settings.push_back({keys[i], values[i]});
+  Data::SetEntries(kBank, settings);
+  const std::optional<std::string> together = Bank();
+  if (before) {
+    fuzz::Box().Write(kHostBank, *before);
+  } else {
+    fuzz::Box().Remove(kHostBank);
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) Data::SetEntry(kBank, keys[i], values[i]);
+  fuzz::Check(Bank() == together, "SetEntries leaves what its settings one after another leave");
+}
+
 void CheckRemoveAllSerials(const std::optional<std::string>& before, const std::string& text) {
   Data::RemoveAllSerials(kBank, text);
   if (!before) return fuzz::Check(!Bank(), "RemoveAllSerials creates nothing");
@@ -178,7 +201,7 @@ void RunOne(FuzzedDataProvider& input) {
   std::string key = Key(input);
   std::string value = Value(input);
   bool fits = FitsLine(key, true) && FitsLine(value, false);
-  switch (input.ConsumeIntegralInRange(0, 11)) {
+  switch (input.ConsumeIntegralInRange(0, 12)) {
     case 0:
       if (fits)
         CheckQuery(before, key);
@@ -240,6 +263,9 @@ void RunOne(FuzzedDataProvider& input) {
       break;
     case 10:
       Data::DatabankTraceOn = !Data::DatabankTraceOn;
+      break;
+    case 11:
+      CheckSetEntries(before, input);
       break;
     default:
       Data::NextSerialIndex(kBank, key);
