@@ -7,7 +7,6 @@
 #include "cli/exit_status.h"
 #include "data/databank_lines.h"
 #include "data/entry_line.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/last_outcome.h"
 #include "platform/path_map.h"
@@ -83,25 +82,13 @@ bool DirectoryReachable(std::string_view path) {
   return platform::DirectoryExists(platform::WindowsPath(directory.empty() ? "." : directory));
 }
 
-namespace {
-
-// How long, at most, a file that was there and could not be opened is looked at again: where
-// a replace cannot rename over an open file (Wine, FAT, some shares), it moves the old file
-// aside first, and the name is empty for a moment between a look and an open.
-constexpr int kLookAgainMs = 100;
-
-}  // namespace
-
 bool Reachable(std::string_view path) {
   if (!DirectoryReachable(path)) return false;
-  for (int waited = 0;; ++waited) {
-    if (!platform::FileExists(path)) return !platform::DirectoryExists(path);
-    int number = platform::FreeFile();
-    bool opened = platform::Open(number, path, platform::OpenMode::kRead);
-    platform::Close(number);
-    if (opened || waited == kLookAgainMs) return opened;
-    platform::Pause(1);
-  }
+  if (!platform::FileExists(path)) return !platform::DirectoryExists(path);
+  int number = platform::FreeFile();
+  bool opened = platform::Open(number, path, platform::OpenMode::kRead);
+  platform::Close(number);
+  return opened;
 }
 
 namespace {

@@ -108,48 +108,86 @@ bool ForEachEntry(int number, std::uint64_t offset, int headers_before, Visit vi
   return platform::SeekRead(number, offset);  // false after a failed read
 }
 
-// The nth entry (from 1) of the file open under number; nullopt when it has fewer.
-std::optional<EntrySpan> NthEntry(int number, int nth) {
-  std::optional<EntrySpan> found;
-  int count = 0;
-  ForEachEntry(number, 0, 0, [&](const EntrySpan& span) {
-    if (++count == nth) found = span;
-    return !found;
-  });
-  return found;
+// True when span's bytes hash and measure as wanted's.
+bool SameEntry(const EntrySpan& span, const EntrySpan& wanted) {
+  return span.hash == wanted.hash && span.end - span.begin == wanted.end - wanted.begin;
 }
 
 // The first entry of the file open under number whose bytes hash and measure as wanted's.
 std::optional<std::uint64_t> FindEntry(int number, const EntrySpan& wanted) {
   std::optional<std::uint64_t> found;
   ForEachEntry(number, 0, 0, [&](const EntrySpan& span) {
-    if (span.hash == wanted.hash && span.end - span.begin == wanted.end - wanted.begin) {
-      found = span.begin;
-    }
+    if (SameEntry(span, wanted)) found = span.begin;
     return !found;
   });
   return found;
 }
 
-// Where the last entry of the file open under number begins; nullopt when it has none.
-std::optional<std::uint64_t> LastEntryBegin(int number) {
-  std::optional<std::uint64_t> begin;
+// What a swap file holds, as one walk over it finds: its first two entries, where its last one
+// begins, and where it ends.
+struct SwapEntries {
+  std::optional<EntrySpan> first;
+  std::optional<EntrySpan> second;
+  std::optional<std::uint64_t> last_begin;
+  std::uint64_t end = 0;
+};
+
+SwapEntries SwapEntriesOf(int number) {
+  SwapEntries swap;
+  int count = 0;
   ForEachEntry(number, 0, 0, [&](const EntrySpan& span) {
-    begin = span.begin;
+    ++count;
+    if (count == 1) swap.first = span;
+    if (count == 2) swap.second = span;
+    swap.last_begin = span.begin;
+    swap.end = span.end;
     return true;
   });
-  return begin;
+  return swap;
 }
 
-// Where the file open under number ends.
-std::uint64_t EndOf(int number) {
-  std::uint64_t end = 0;
-  ForEachEntry(number, 0, 0, [&](const EntrySpan& span) {
-    end = span.end;
-    return true;
-  });
-  return end;
-}
+// What the queue holds of a swap file's entries, found in one walk over it that goes on only
+// as far as it is asked to: its own first entry, and where it first holds the swap file's first
+// and second entries.
+class QueueWalk {
+ public:
+  QueueWalk(int number, const EntrySpan& first, const EntrySpan& second)
+      : number_(number), first_(first), second_(second) {}
+
+  // Walks on until the queue has shown the swap file's first entry, or its end. False when it
+  // could not be read.
+  bool ToFirst() { return WalkUntil(first_at); }
+  // Walks on until the queue has shown the swap file's second entry, or its end. False when it
+  // could not be read.
+  bool ToSecond() { return WalkUntil(second_at); }
+
+  std::optional<EntrySpan> front;
+  std::optional<std::uint64_t> first_at;
+  std::optional<std::uint64_t> second_at;
+
+ private:
+  bool WalkUntil(const std::optional<std::uint64_t>& found) {
+    if (!read_ || found || ended_) return read_;
+    ended_ = true;  // unless found before the end
+    // Past the queue's first entry the walk goes on where an entry, and its header line, begins.
+    read_ = ForEachEntry(number_, next_, next_ > 0 ? 1 : 0, [&](const EntrySpan& span) {
+      if (!front) front = span;
+      if (!first_at && SameEntry(span, first_)) first_at = span.begin;
+      if (!second_at && SameEntry(span, second_)) second_at = span.begin;
+      next_ = span.end;
+      ended_ = !found;
+      return !found;
+    });
+    return read_;
+  }
+
+  int number_;
+  EntrySpan first_;
+  EntrySpan second_;
+  std::uint64_t next_ = 0;  // where the walk goes on
+  bool ended_ = false;
+  bool read_ = true;
+};
 
 // How many bytes from offset a in the file under one equal those from offset b under other.
 std::uint64_t EqualBytes(int one, std::uint64_t a, int other, std::uint64_t b) {
@@ -184,18 +222,17 @@ std::uint64_t EntryHolding(int number, std::uint64_t from, std::uint64_t offset)
   return begin;
 }
 
-// True when the queue under queue begins with an entry of the swap file under from past its
-// second, and holds from there on what the swap file holds up to its end: the queue, taken from
-// its front, has moved past the swap file's first entries since the swap file was left, and
-// holds the rest. A removal of ours killed before its rename leaves such a copy.
-bool MovedPast(int from, int queue, std::uint64_t end) {
-  std::optional<EntrySpan> front = NthEntry(queue, 1);
-  if (!front) return false;
-  std::optional<std::uint64_t> at = FindEntry(from, *front);
+// True when the queue under queue, whose first entry is front, begins with an entry of the swap
+// file under from past its second, and holds from there on what the swap file holds up to its
+// end: the queue, taken from its front, has moved past the swap file's first entries since the
+// swap file was left, and holds the rest. A removal of ours killed before its rename leaves such
+// a copy.
+bool MovedPast(int from, const SwapEntries& swap, int queue, const EntrySpan& front) {
+  std::optional<std::uint64_t> at = FindEntry(from, front);
   // The swap file's last entry may be cut short, where its writer was killed: then the queue's
   // first entry begins with it.
-  if (!at) at = LastEntryBegin(from);
-  return at && EqualBytes(from, *at, queue, front->begin) >= end - *at;
+  if (!at) at = swap.last_begin;
+  return at && EqualBytes(from, *at, queue, front.begin) >= swap.end - *at;
 }
 
 // Appends the bytes of the file under number from offset on to the file at path.
@@ -215,31 +252,39 @@ PutBack PutBackEntries(std::unique_ptr<platform::ReadableFile> swap, std::string
   if (guard.refused()) return PutBack::kFailed;
   int from = platform::FreeFile();
   if (!platform::OpenReader(from, std::move(swap))) return PutBack::kFailed;
-  std::optional<EntrySpan> first = NthEntry(from, 1);
-  std::optional<EntrySpan> second = NthEntry(from, 2);
-  std::uint64_t end = EndOf(from);
+  SwapEntries swap_entries = SwapEntriesOf(from);
+  const std::optional<EntrySpan>& first = swap_entries.first;
+  const std::optional<EntrySpan>& second = swap_entries.second;
+  std::uint64_t end = swap_entries.end;
   bool settled = platform::SeekRead(from, 0);  // every read so far went through
   int queue = platform::FreeFile();
+  // Ends the put-back early, nothing written.
+  auto leave = [&](PutBack outcome) {
+    platform::Close(queue);
+    platform::Close(from);
+    return outcome;
+  };
   if (settled && second && platform::Open(queue, path, platform::OpenMode::kRead)) {
+    QueueWalk held(queue, *first, *second);
     std::uint64_t restart = second->begin;
     // A copy that a removal of ours made stands in the queue as it is, from its first entry
     // on; the last may be cut short.
-    std::optional<std::uint64_t> at = FindEntry(queue, *first);
-    if (at && EqualBytes(from, 0, queue, *at) >= end) {
+    if (held.ToFirst() && held.first_at && EqualBytes(from, 0, queue, *held.first_at) >= end) {
       restart = end;
-    } else if ((at = FindEntry(queue, *second))) {
-      std::uint64_t parted = second->begin + EqualBytes(from, second->begin, queue, *at);
+    } else if (!held.ToSecond()) {
+      return leave(PutBack::kFailed);  // the queue could not be read
+    } else if (held.second_at) {
+      std::uint64_t parted =
+          second->begin + EqualBytes(from, second->begin, queue, *held.second_at);
       restart = parted >= end ? end : EntryHolding(from, second->begin, parted);
-    } else if (MovedPast(from, queue, end)) {
+    } else if (held.front && MovedPast(from, swap_entries, queue, *held.front)) {
       restart = end;
-    } else if (EndOf(queue) > 0) {
+    } else if (held.front) {
       // The queue holds entries, none of the swap file's: they may have been taken since
       // (a removal of ours killed before its rename, and takes after it), and then putting
       // them back would give them twice; or the swap file may be all there is of them.
       // Which, the files cannot tell.
-      platform::Close(queue);
-      platform::Close(from);
-      return PutBack::kUnclear;
+      return leave(PutBack::kUnclear);
     }
     settled = platform::Close(queue);
     if (settled && restart < end) settled = AppendRest(from, restart, path);

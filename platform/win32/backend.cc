@@ -42,10 +42,34 @@ bool IsBatchFile(const std::string& path) {
   return extension == ".BAT" || extension == ".CMD";
 }
 
+// One look at what lies at path: its attributes, and in info its size, the time of its last
+// change and its name as stored. One directory search on the path itself gives them all.
+// Returns the Windows error that stopped it, or ERROR_SUCCESS.
+DWORD LookAt(const std::string& path, FileInfo* info, DWORD* attributes) {
+  std::wstring wide = WideFromBytes(path);
+  WIN32_FIND_DATAW found;
+  HANDLE search =
+      ::FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search != INVALID_HANDLE_VALUE) {
+    ::FindClose(search);
+    *attributes = found.dwFileAttributes;
+    info->size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+    info->modified = UnixSeconds(found.ftLastWriteTime);
+    info->stored_name = BytesFromWide(found.cFileName);
+    return ERROR_SUCCESS;
+  }
+  // A drive's root ("C:\") is no entry of any directory: ask for its attributes.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return ::GetLastError();
+  *attributes = data.dwFileAttributes;
+  info->modified = UnixSeconds(data.ftLastWriteTime);
+  return ERROR_SUCCESS;
+}
+
 class Win32Backend : public Backend {
  public:
   Outcome OpenRead(const std::string& path, std::unique_ptr<ReadableFile>* file) override {
-    HANDLE handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
+    HANDLE handle = win32::OpenExisting(path, GENERIC_READ);
     if (handle == INVALID_HANDLE_VALUE) return LastOutcome();
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(handle, &info) ||
@@ -89,33 +113,17 @@ class Win32Backend : public Backend {
     return Outcome::kOk;
   }
 
-  // One directory search on the path itself gives kind, size and the name as stored.
+  // What lies at path, also while a replace of ours has emptied its name (WaitOutReplace).
   std::optional<FileInfo> Stat(const std::string& path) override {
     if (HasWildcard(path)) return FileInfo{};
-    std::wstring wide = WideFromBytes(path);
-    WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                       nullptr, 0);
-    DWORD attributes;
     FileInfo result;
-    if (search != INVALID_HANDLE_VALUE) {
-      ::FindClose(search);
-      attributes = found.dwFileAttributes;
-      result.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
-      result.modified = UnixSeconds(found.ftLastWriteTime);
-      result.stored_name = BytesFromWide(found.cFileName);
-    } else {
-      // A drive's root ("C:\") is no entry of any directory: ask for its attributes.
-      WIN32_FILE_ATTRIBUTE_DATA data;
-      if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
-        DWORD error = ::GetLastError();
-        bool absent = OutcomeOf(error) == Outcome::kNotFound || error == ERROR_INVALID_NAME ||
-                      error == ERROR_DIRECTORY;
-        if (absent) return FileInfo{};
-        return std::nullopt;
-      }
-      attributes = data.dwFileAttributes;
-      result.modified = UnixSeconds(data.ftLastWriteTime);
+    DWORD attributes = 0;
+    DWORD error = win32::WaitOutReplace(path, [&] { return LookAt(path, &result, &attributes); });
+    if (error != ERROR_SUCCESS) {
+      bool absent = OutcomeOf(error) == Outcome::kNotFound || error == ERROR_INVALID_NAME ||
+                    error == ERROR_DIRECTORY;
+      if (absent) return FileInfo{};
+      return std::nullopt;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       result.kind = FileKind::kDirectory;

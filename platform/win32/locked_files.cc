@@ -170,7 +170,7 @@ std::unique_ptr<ReadableFile> ContentOf(HANDLE handle) {
   return reader;
 }
 
-// How long a guard waits, at most, for a name that a replace has emptied for a moment.
+// How long an open waits, at most, for a name that a replace has emptied for a moment.
 constexpr int kAsideWaitMs = 100;
 
 // True when a file beside path, named as ReplaceAside names the file it moves aside
@@ -291,6 +291,26 @@ class Win32SwapFile : public SwapFile {
 
 }  // namespace
 
+DWORD WaitOutReplace(const std::string& path, const std::function<DWORD()>& look) {
+  DWORD error = look();
+  const ULONGLONG deadline = ::GetTickCount64() + kAsideWaitMs;
+  while (error == ERROR_FILE_NOT_FOUND && ::GetTickCount64() < deadline && ReplaceInFlight(path)) {
+    ::Sleep(1);
+    error = look();
+  }
+  ::SetLastError(error);  // the search for a file moved aside has set another
+  return error;
+}
+
+HANDLE OpenExisting(const std::string& path, DWORD access) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  WaitOutReplace(path, [&] {
+    handle = OpenHandle(path, access, OPEN_EXISTING);
+    return handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+  });
+  return handle;
+}
+
 // The lock's handle asks for write access, so that only whoever may write the file can take
 // its lock; it shares everything, so that the family's programs still read, write, rename
 // and delete the file meanwhile.
@@ -298,16 +318,10 @@ Outcome OpenLock(const std::string& path, bool create, bool* created,
                  std::unique_ptr<FileLock>* lock) {
   *created = false;
   if (ReadOnlyAttribute(path).value_or(false)) return Outcome::kReadOnly;
-  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-  DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   // A name that another process of ours is replacing aside is absent for a moment: neither
   // "nothing to change" nor a new file of our own is the answer then; the file is.
-  const ULONGLONG deadline = ::GetTickCount64() + kAsideWaitMs;
-  while (error == ERROR_FILE_NOT_FOUND && ::GetTickCount64() < deadline && ReplaceInFlight(path)) {
-    ::Sleep(1);
-    handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-    error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
-  }
+  HANDLE handle = OpenExisting(path, GENERIC_READ | GENERIC_WRITE);
+  DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   if (error == ERROR_FILE_NOT_FOUND && create) {
     handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     error = ::GetLastError();

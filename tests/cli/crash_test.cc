@@ -11,6 +11,7 @@
 
 #include "tests/support/kyt_runner.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/sandbox_test.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ std::vector<int> Numbers(const std::string& text) {
   return numbers;
 }
 
-class CrashTest : public ::testing::Test {
- protected:
-  sandbox::Sandbox box_;
-};
+using CrashTest = sandbox::SandboxTest;
 
 // Takes killed at random moments, from before they start to after they end: the file at the
 // name always holds a whole queue, the old one or the new one. Whatever was taken, given or

@@ -5,6 +5,7 @@
 
 #include "tests/support/kyt_runner.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/sandbox_test.h"
 
 namespace cli {
 namespace {
@@ -20,10 +21,7 @@ std::string Undated(std::optional<std::string> bytes) {
 
 constexpr std::string_view kHeader = "--- Entry by CFP Default on DATE TIME\r\n";
 
-class EntryCommandsTest : public ::testing::Test {
- protected:
-  sandbox::Sandbox box_;
-};
+using EntryCommandsTest = sandbox::SandboxTest;
 
 TEST_F(EntryCommandsTest, WriteReadTakeAndDeleteAHostFile) {
   // q.POF without a drive letter is a host path in the current directory.

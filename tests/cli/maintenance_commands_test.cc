@@ -119,6 +119,8 @@ TEST_F(CleanSwapsTest, EntriesThatOnlyAnEntrySwapFileHoldsArePutBackFirst) {
       {"renamed away, not made again", e1 + e2 + e3, std::nullopt, e2 + e3, false},
       {"renamed away, made again empty", e1 + e2 + e3, "", e2 + e3, false},
       {"killed while copying back", e1 + e2 + e3, x + e2, x + e2 + e3, false},
+      {"the queue holds the first entries, then another", e1 + e2 + e3, e1 + e2 + x,
+       e1 + e2 + x + e3, false},
       {"the queue holds it all", e1 + e2, e2 + x, e2 + x, false},
       {"this program's copy, cut short", e2 + "---h3\r\nthr", e1 + e2 + e3, e1 + e2 + e3, false},
       {"one entry only", e1, x, x, false},

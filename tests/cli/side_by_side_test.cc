@@ -9,6 +9,7 @@
 #include "platform/file_guard.h"
 #include "tests/support/kyt_runner.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/sandbox_test.h"
 
 namespace cli {
 namespace {
@@ -42,10 +43,7 @@ std::map<std::string, std::string> Entries(const std::string& bytes) {
   return entries;
 }
 
-class SideBySideTest : public ::testing::Test {
- protected:
-  sandbox::Sandbox box_;
-};
+using SideBySideTest = sandbox::SandboxTest;
 
 TEST_F(SideBySideTest, ReplacesOfOneDatabankAreNeverLost) {
   constexpr int kProcesses = 4, kChanges = 25;
