@@ -65,7 +65,9 @@ TEST_F(CrashTest, TakesKilledAtAnyPointLeaveTheQueueWhole) {
     front = left.front();
     ASSERT_EQ(left.size(), static_cast<std::size_t>(kEntries - front + 1)) << kill;
     ASSERT_EQ(left.back(), kEntries) << kill;
-    if (take.status == 0) EXPECT_EQ(Numbers(take.out), std::vector<int>{front - 1}) << kill;
+    if (take.status == 0) {
+      EXPECT_EQ(Numbers(take.out), std::vector<int>{front - 1}) << kill;
+    }
   }
   sandbox::KytRun clean = RunKyt(box_, {"clean-swaps", "0"});
   EXPECT_EQ(clean.status, 0) << clean.err;
