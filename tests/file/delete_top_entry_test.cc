@@ -2,9 +2,6 @@
 // appends meanwhile, and every failed step, none of which may change the queue.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "file/entry_files.h"
 #include "platform/files.h"
 #include "tests/support/faulty_backend.h"
@@ -59,7 +56,7 @@ TEST_F(DeleteTopEntryTest, AMissingFileIsLeftExistingAndEmpty) {
 // Another program, which takes no lock, that appends an entry to the entry file while a
 // removal runs: when the removal has read the old file to its end, just before the swap file
 // takes its place, or just after, through a handle it opened before; or its header line
-// before the rename and its text a few milliseconds after it.
+// before the rename and its text only once the removal has found the header line last.
 enum class AppendAt { kAfterTheCopy, kBeforeTheRename, kAfterTheRename, kAcrossTheRename };
 
 class AppendMeanwhile : public platform::BackendWrapper {
@@ -71,7 +68,7 @@ class AppendMeanwhile : public platform::BackendWrapper {
                              std::unique_ptr<platform::ReadableFile>* file) override {
     platform::Outcome opened = target()->OpenRead(path, file);
     if (opened == platform::Outcome::kOk && path == entry_file_ &&
-        when_ == AppendAt::kAfterTheCopy) {
+        (when_ == AppendAt::kAfterTheCopy || when_ == AppendAt::kAcrossTheRename)) {
       *file = std::make_unique<AtTheEnd>(this, std::move(*file));
     }
     return opened;
@@ -88,8 +85,6 @@ class AppendMeanwhile : public platform::BackendWrapper {
 
   // What the entry file held when the swap file began to move over it.
   std::string before_rename;
-  // Writes the text of an entry split across the rename.
-  std::thread late_text;
 
  private:
   std::unique_ptr<platform::WritableFile> OpenEntryFile() {
@@ -104,14 +99,23 @@ class AppendMeanwhile : public platform::BackendWrapper {
     file.Close();
   }
 
-  // Appends once the removal first reads the end of the old file.
+  // Appends once the removal first reads the end of the old file; for an entry split across
+  // the rename, its text once the removal, after the rename, has found nothing more come.
   class AtTheEnd : public platform::ReadableFile {
    public:
     AtTheEnd(AppendMeanwhile* owner, std::unique_ptr<platform::ReadableFile> file)
         : owner_(owner), file_(std::move(file)) {}
     std::optional<std::size_t> Read(char* buf, std::size_t n) override {
       std::optional<std::size_t> got = file_->Read(buf, n);
-      if (got == 0u) owner_->Append(*owner_->OpenEntryFile());
+      if (got != 0u) return got;
+      if (owner_->when_ == AppendAt::kAfterTheCopy) owner_->Append(*owner_->OpenEntryFile());
+      // The first end after the rename follows the header line; at the second nothing more
+      // has come, and only a removal that waits for the text finds it.
+      if (owner_->late_text_ && ++owner_->ends_after_rename_ == 2) {
+        owner_->late_text_->Append("new\r\n");
+        owner_->late_text_->Close();
+        owner_->late_text_.reset();
+      }
       return got;
     }
     bool Rewind() override { return file_->Rewind(); }
@@ -133,11 +137,7 @@ class AppendMeanwhile : public platform::BackendWrapper {
       if (owner_->when_ == AppendAt::kBeforeTheRename) owner_->Append(*old_file);
       if (owner_->when_ == AppendAt::kAcrossTheRename) {
         old_file->Append("---other\r\n");
-        owner_->late_text = std::thread([file = std::move(old_file)] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          file->Append("new\r\n");
-          file->Close();
-        });
+        owner_->late_text_ = std::move(old_file);
         return SwapFileWrapper::MoveOver(to);
       }
       platform::Outcome moved = SwapFileWrapper::MoveOver(to);
@@ -163,6 +163,9 @@ class AppendMeanwhile : public platform::BackendWrapper {
   std::string entry_file_;
   AppendAt when_;
   bool appended_ = false;
+  // The old file, open for the text of the entry whose header line went in before the rename.
+  std::unique_ptr<platform::WritableFile> late_text_;
+  int ends_after_rename_ = 0;
 };
 
 // What another program appends while the top entry is removed is never lost, and comes
@@ -175,7 +178,6 @@ TEST_F(DeleteTopEntryTest, AnEntryAppendedMeanwhileComesAfterTheRemainingOnes) {
     platform::InstallBackend(&other);
     DeleteTopEntry(kPath);
     platform::InstallBackend(&sandbox_.backend());
-    if (other.late_text.joinable()) other.late_text.join();
     int at = static_cast<int>(when);
     EXPECT_EQ(sandbox_.Read("c/Work/q.POF"), kAfterRemoval + "---other\r\nnew\r\n") << at;
     EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{}) << at;
