@@ -42,11 +42,12 @@ class AsideWaitTest : public ::testing::Test {
   // The old file of a replace that was killed: aside, and nobody holds it.
   void OldFileLeftAside() { box_.Write("c/Data/Team.~1", "old\r\n"); }
 
-  // The replace ends a moment from now, well within the wait: the new file takes the name.
+  // The replace ends a moment from now, well within the wait (5 ms of its 100: a loaded machine
+  // may hold this thread back): the new file takes the name.
   void ReplaceEndsSoon() {
     box_.Write("c/Data/Team.new", "new\r\n");
     replace_ = std::thread([this] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
       ::MoveFileW(WideFromBytes(box_.Host("c/Data/Team.new")).c_str(),
                   WideFromBytes(box_.Host("c/Data/Team")).c_str());
     });
