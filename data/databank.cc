@@ -230,6 +230,42 @@ std::string Peek(std::string_view name, std::string_view key) {
   return FirstValue(platform::FreeFile(), path, key).value_or(std::string());
 }
 
+std::vector<std::string> PeekEach(std::string_view name, const std::vector<std::string>& keys) {
+  std::vector<std::string> values(keys.size());
+  std::string path = DatabankPath(name);
+  if (!HasContent(path)) return values;
+  std::vector<std::string_view> wanted;
+  for (const std::string& key : keys) wanted.push_back(platform::Trim(key));
+  // The keys still without a line, and of those the ones whose first line is being read.
+  std::vector<std::size_t> unread(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) unread[i] = i;
+  std::vector<std::size_t> reading;
+  std::string value;
+  const int number = platform::FreeFile();
+  VisitEntryValues(
+      number, path,
+      [&](std::string_view head, std::size_t equals) {
+        reading.clear();
+        for (std::size_t i : unread) {
+          if (IsKeyPartOf(head, equals, wanted[i])) reading.push_back(i);
+        }
+        value.clear();
+        return !reading.empty();
+      },
+      [&](std::string_view piece) { value.append(piece); },
+      [&] {
+        for (std::size_t i : reading) {
+          values[i] = platform::Trim(value);
+          std::erase(unread, i);
+        }
+        return !unread.empty();
+      });
+  // A line that a failed read cut short gives what was read of it, as Peek gives it.
+  for (std::size_t i : reading) values[i] = platform::Trim(value);
+  platform::Close(number);
+  return values;
+}
+
 void SetEntry(std::string_view name, std::string_view key, std::string_view value) {
   ChangeEntry(name, key, value);
 }

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pieces.h"
 
@@ -80,6 +81,11 @@ std::string QueryTrusted(std::string_view name, std::string_view key, std::strin
 // is and no trace is written: for a reader that must change nothing, such as a window that
 // shows again what another program changed.
 std::string Peek(std::string_view name, std::string_view key);
+
+// What Peek gives for each of the keys, in their order, read through one opening of the
+// databank: one pass over the file rather than one per key, and the values of one version of
+// it, even while another program replaces it.
+std::vector<std::string> PeekEach(std::string_view name, const std::vector<std::string>& keys);
 
 // Makes "key=value", written exactly as given, the key's only line and the last line of
 // the databank; an empty value removes the key. Lines without "=" are dropped whenever the

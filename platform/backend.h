@@ -35,6 +35,7 @@ struct FileInfo {
   std::int64_t modified = 0;  // when its content last changed, in seconds since 1970 (UTC)
   // The last name of the path as the file system stores it, where the file system finds
   // names without regard to case (Windows); empty where the name given is the stored one.
+  // Only StatWithStoredName looks for it.
   std::string stored_name;
 };
 
@@ -171,6 +172,10 @@ class Backend {
   // What lies at path; kind kNone when nothing does (a link that leads nowhere is kOther).
   // nullopt when the test itself fails.
   virtual std::optional<FileInfo> Stat(const std::string& path) = 0;
+  // Stat with the stored name of the path's last name. Where the file system finds names
+  // without regard to case, that takes a search of the directory (on Windows, under Wine
+  // above all, many times the cost of the file's attributes), which Stat spares.
+  virtual std::optional<FileInfo> StatWithStoredName(const std::string& path) { return Stat(path); }
   // The names in a directory, without "." and "..".
   virtual std::optional<std::vector<std::string>> ListDirectory(const std::string& path) = 0;
   virtual Outcome MakeDirectory(const std::string& path, DirectoryAccess access) = 0;
@@ -249,6 +254,9 @@ class BackendWrapper : public Backend {
     return target_->OpenWrite(path, mode, file);
   }
   std::optional<FileInfo> Stat(const std::string& path) override { return target_->Stat(path); }
+  std::optional<FileInfo> StatWithStoredName(const std::string& path) override {
+    return target_->StatWithStoredName(path);
+  }
   std::optional<std::vector<std::string>> ListDirectory(const std::string& path) override {
     return target_->ListDirectory(path);
   }

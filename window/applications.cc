@@ -26,14 +26,14 @@ void Window::ShowVerdict() {
 
   const std::string registered =
       platform::UpperCase(platform::Trim(ReadStatusValue(application, "ID")));
-  const std::string required =
-      platform::UpperCase(platform::Trim(ReadKey(application_file, "Version")));
+  const std::string version = ReadKey(application_file, "Version");
+  const std::string required = platform::UpperCase(platform::Trim(version));
   if (registered == required) {
     up_to_date_->SetCaption("Up to date OK.");
     up_to_date_->SetToolTipText("");
   } else {
     up_to_date_->SetCaption("UPDATE REQUIRED");
-    up_to_date_->SetToolTipText("You need version '" + ReadKey(application_file, "Version") + "'");
+    up_to_date_->SetToolTipText("You need version '" + version + "'");
   }
 }
 

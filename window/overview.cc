@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "window/declarations.h"
@@ -48,17 +49,23 @@ void Window::OverScroll(std::int16_t change) {
   const int top = Declarations::OverviewTop + change;
   if (FitsInt16(top)) Declarations::OverviewTop = static_cast<std::int16_t>(top);
 
-  over_up_->SetEnabled(Declarations::OverviewTop > 1);
-  const std::string after_rows =
-      ReadKey(project_file, ItemKey("Overview", Declarations::OverviewTop + kRows));
-  over_down_->SetEnabled(!platform::Trim(after_rows).empty());
+  // The item after the rows, then each row's text and state, read in one go.
+  std::vector<std::string> keys = {ItemKey("Overview", Declarations::OverviewTop + kRows)};
+  for (int row = 0; row < kRows; ++row) {
+    const int item = Declarations::OverviewTop + row;
+    keys.push_back(ItemKey("Overview", item));
+    keys.push_back(ItemKey("Overview OK", item));
+  }
+  const std::vector<std::string> values = ReadKeys(project_file, keys);
 
+  over_up_->SetEnabled(Declarations::OverviewTop > 1);
+  over_down_->SetEnabled(!platform::Trim(values[0]).empty());
   for (int row = 0; row < kRows; ++row) {
     const int item = Declarations::OverviewTop + row;
     // Turning a button on from here raises no Click: only the user's pick searches.
     over_point_->SetValue(row, item == Declarations::OverviewSelected);
-    over_point_->SetCaption(row, ReadKey(project_file, ItemKey("Overview", item)));
-    over_check_[row]->SetValue(CheckValue(ReadKey(project_file, ItemKey("Overview OK", item))));
+    over_point_->SetCaption(row, values[1 + 2 * row]);
+    over_check_[row]->SetValue(CheckValue(values[2 + 2 * row]));
   }
 }
 

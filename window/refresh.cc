@@ -34,6 +34,14 @@ std::string Window::ReadKey(std::string_view databank, std::string_view key) con
   return refreshing_ ? Data::Peek(databank, key) : Data::Query(databank, key);
 }
 
+std::vector<std::string> Window::ReadKeys(std::string_view databank,
+                                          const std::vector<std::string>& keys) const {
+  if (refreshing_) return Data::PeekEach(databank, keys);
+  std::vector<std::string> values;
+  for (const std::string& key : keys) values.push_back(Data::Query(databank, key));
+  return values;
+}
+
 std::string Window::ReadStatusValue(std::string_view name, std::string_view value_key) const {
   return refreshing_ ? STATUS::PeekStatusValue(name, value_key)
                      : STATUS::GetStatusValue(name, value_key);

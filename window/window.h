@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/controls.h"
 
@@ -90,6 +91,10 @@ class Window : public platform::Form {
   // the handlers read them: through Query, which removes a key with an empty value, except
   // while a refresh runs, which must write nothing.
   std::string ReadKey(std::string_view databank, std::string_view key) const;
+  // The values of the keys, in their order, as ReadKey gives each; while a refresh runs,
+  // read through one opening of the databank.
+  std::vector<std::string> ReadKeys(std::string_view databank,
+                                    const std::vector<std::string>& keys) const;
   std::string ReadStatusValue(std::string_view name, std::string_view value_key) const;
 
   // Watches every file and folder whose content the window shows.

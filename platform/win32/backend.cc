@@ -30,6 +30,33 @@ std::int64_t UnixSeconds(const FILETIME& time) {
   return ticks / 10000000 - 11644473600LL;
 }
 
+// What Stat gives of a file's attributes, size and modification time.
+FileInfo InfoOf(DWORD attributes, DWORD size_high, DWORD size_low, const FILETIME& modified) {
+  FileInfo info;
+  info.modified = UnixSeconds(modified);
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    info.kind = FileKind::kDirectory;
+  } else {
+    info.kind = (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? FileKind::kOther : FileKind::kFile;
+    info.size = (std::uint64_t{size_high} << 32) | size_low;
+  }
+  return info;
+}
+
+// The entry of path in its directory, found by a search on the path itself, with the name as
+// stored; nullopt when the search finds none.
+std::optional<FileInfo> Searched(const std::string& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileExW(WideFromBytes(path).c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  ::FindClose(search);
+  FileInfo info = InfoOf(found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow,
+                         found.ftLastWriteTime);
+  info.stored_name = BytesFromWide(found.cFileName);
+  return info;
+}
+
 // Windows runs a batch file through the command interpreter even when it is named as the
 // program; a program of ours never starts one.
 bool IsBatchFile(const std::string& path) {
@@ -42,27 +69,15 @@ bool IsBatchFile(const std::string& path) {
   return extension == ".BAT" || extension == ".CMD";
 }
 
-// One look at what lies at path: its attributes, and in info its size, the time of its last
-// change and its name as stored. One directory search on the path itself gives them all.
-// Returns the Windows error that stopped it, or ERROR_SUCCESS.
-DWORD LookAt(const std::string& path, FileInfo* info, DWORD* attributes) {
-  std::wstring wide = WideFromBytes(path);
-  WIN32_FIND_DATAW found;
-  HANDLE search =
-      ::FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-  if (search != INVALID_HANDLE_VALUE) {
-    ::FindClose(search);
-    *attributes = found.dwFileAttributes;
-    info->size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
-    info->modified = UnixSeconds(found.ftLastWriteTime);
-    info->stored_name = BytesFromWide(found.cFileName);
-    return ERROR_SUCCESS;
-  }
-  // A drive's root ("C:\") is no entry of any directory: ask for its attributes.
+// One look at path's own attributes, without a search of its directory: what Stat gives, in
+// info. Returns the Windows error that stopped it, or ERROR_SUCCESS.
+DWORD LookAt(const std::string& path, FileInfo* info) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return ::GetLastError();
-  *attributes = data.dwFileAttributes;
-  info->modified = UnixSeconds(data.ftLastWriteTime);
+  if (!::GetFileAttributesExW(WideFromBytes(path).c_str(), GetFileExInfoStandard, &data)) {
+    return ::GetLastError();
+  }
+  *info =
+      InfoOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
   return ERROR_SUCCESS;
 }
 
@@ -113,27 +128,27 @@ class Win32Backend : public Backend {
     return Outcome::kOk;
   }
 
-  // What lies at path, also while a replace of ours has emptied its name (WaitOutReplace).
+  // The file's own attributes, without a search of its directory; also while a replace of
+  // ours has emptied its name (WaitOutReplace).
   std::optional<FileInfo> Stat(const std::string& path) override {
     if (HasWildcard(path)) return FileInfo{};
-    FileInfo result;
-    DWORD attributes = 0;
-    DWORD error = win32::WaitOutReplace(path, [&] { return LookAt(path, &result, &attributes); });
-    if (error != ERROR_SUCCESS) {
-      bool absent = OutcomeOf(error) == Outcome::kNotFound || error == ERROR_INVALID_NAME ||
-                    error == ERROR_DIRECTORY;
-      if (absent) return FileInfo{};
-      return std::nullopt;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      result.kind = FileKind::kDirectory;
-      result.size = 0;
-    } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
-      result.kind = FileKind::kOther;
-    } else {
-      result.kind = FileKind::kFile;
-    }
-    return result;
+    FileInfo info;
+    DWORD error = win32::WaitOutReplace(path, [&] { return LookAt(path, &info); });
+    if (error == ERROR_SUCCESS) return info;
+    bool absent = OutcomeOf(error) == Outcome::kNotFound || error == ERROR_INVALID_NAME ||
+                  error == ERROR_DIRECTORY;
+    if (absent) return FileInfo{};
+    // A file that the system holds open for itself (the page file) refuses even its
+    // attributes; the entry of its directory still tells.
+    return Searched(path);
+  }
+
+  // One directory search on the path itself gives what Stat gives and the name as stored. A
+  // drive's root ("C:\") is no entry of any directory: it has its attributes alone.
+  std::optional<FileInfo> StatWithStoredName(const std::string& path) override {
+    if (HasWildcard(path)) return FileInfo{};
+    if (std::optional<FileInfo> found = Searched(path)) return found;
+    return Stat(path);
   }
 
   std::optional<std::vector<std::string>> ListDirectory(const std::string& path) override {

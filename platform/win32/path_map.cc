@@ -74,7 +74,7 @@ bool Holds(const std::string& directory, const std::string& path) {
 
 // The path with its last name in the case that the file system stores, when it exists.
 std::string WithStoredName(std::string path) {
-  std::optional<FileInfo> info = CurrentBackend().Stat(path);
+  std::optional<FileInfo> info = CurrentBackend().StatWithStoredName(path);
   if (!info || info->kind == FileKind::kNone || info->stored_name.empty()) return path;
   std::string_view last = HostBaseName(path);
   if (last.empty() || !EqualsIgnoreCase(last, info->stored_name)) return path;

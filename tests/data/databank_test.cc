@@ -104,6 +104,9 @@ TEST_F(DatabankTest, QueryReadsTheTrimmedValueOfTheFirstLineOfTheKey) {
     EXPECT_EQ(QueryTrusted(kBank, c.key, &distrust), c.value) << c.bytes;
     EXPECT_EQ(distrust, "") << c.bytes;
     EXPECT_EQ(Peek(kBank, c.key), c.value) << c.bytes;
+    EXPECT_EQ(PeekEach(kBank, {c.key, "absent", c.key}),
+              (std::vector<std::string>{c.value, "", c.value}))
+        << c.bytes;
   }
 }
 
@@ -117,6 +120,26 @@ TEST_F(DatabankTest, PeekLeavesAnEmptyValueAndWritesNoTrace) {
   EXPECT_EQ(Bank(), bytes);
   EXPECT_FALSE(sandbox_.Exists("c/Program/Database_IO.log"));
   EXPECT_EQ(sandbox_.List("c/Temp"), std::vector<std::string>{});
+}
+
+TEST_F(DatabankTest, PeekEachGivesWhatPeekGivesThroughOneOpening) {
+  DatabankTraceOn = true;
+  const std::string long_value(100000, 'x');
+  const std::string bytes =
+      "a=1\r\nk=\r\nK=later\r\n b = two \r\njunk\r\nlong=" + long_value + "\r\nc=3\r\n";
+  Given(bytes);
+  const std::vector<std::string> keys = {"c", "k", "B", "absent", "long", "a", "A"};
+  std::vector<std::string> one_by_one;
+  for (const std::string& key : keys) one_by_one.push_back(Peek(kBank, key));
+  EXPECT_EQ(one_by_one, (std::vector<std::string>{"3", "", "two", "", long_value, "1", "1"}));
+  sandbox::FaultyBackend faults(&sandbox_.backend());
+  // A second opening fails: the keys read through it would read as absent.
+  faults.Fail(sandbox::Call::kOpenRead, 2, true);
+  EXPECT_EQ(PeekEach(kBank, keys), one_by_one);
+  EXPECT_EQ(faults.Count(sandbox::Call::kOpenRead), 1);
+  EXPECT_EQ(Bank(), bytes);
+  EXPECT_FALSE(sandbox_.Exists("c/Program/Database_IO.log"));
+  EXPECT_EQ(PeekEach("C:\\Data\\None", {"a", "b"}), (std::vector<std::string>{"", ""}));
 }
 
 TEST_F(DatabankTest, QueryOfAnEmptyValueRemovesEveryLineOfTheKey) {

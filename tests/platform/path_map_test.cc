@@ -104,6 +104,38 @@ TEST_F(PathMapTest, CaseBlindFileSystemAndTheStoredCaseOfTheLastName) {
   EXPECT_TRUE(Close(1));
   EXPECT_EQ(box_.List("c/Projects"), (std::vector<std::string>{"Alpha", "NewFile.Txt"}));
 }
+
+// Stat answers from the file's attributes; only StatWithStoredName searches the folder for
+// the stored name. Both tell the same of everything else.
+TEST_F(PathMapTest, StatAndStatWithStoredNameTellTheSame) {
+  box_.Write("c/Projects/Alpha/Project status.txt", "status\r\n");
+  platform::Backend& backend = platform::CurrentBackend();
+  struct Case {
+    std::string host;
+    std::string stored_name;
+  } cases[] = {
+      {box_.Host("c/PROJECTS/alpha/project STATUS.TXT"), "Project status.txt"},
+      {box_.Host("c/projects/ALPHA"), "Alpha"},
+      {box_.Host("c/Projects/none.txt"), ""},
+      {box_.Host("c/Projects/none/deeper.txt"), ""},
+      {box_.Host("c/Projects/*.txt"), ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<platform::FileInfo> plain = backend.Stat(c.host);
+    const std::optional<platform::FileInfo> named = backend.StatWithStoredName(c.host);
+    ASSERT_TRUE(plain && named) << c.host;
+    EXPECT_EQ(plain->kind, named->kind) << c.host;
+    EXPECT_EQ(plain->size, named->size) << c.host;
+    EXPECT_EQ(plain->modified, named->modified) << c.host;
+    EXPECT_EQ(plain->stored_name, "") << c.host;
+    EXPECT_EQ(named->stored_name, c.stored_name) << c.host;
+  }
+  EXPECT_EQ(backend.Stat(cases[0].host)->size, 8u);
+  EXPECT_EQ(backend.Stat(cases[1].host)->kind, platform::FileKind::kDirectory);
+  const std::string root = box_.Host("c").substr(0, 3);  // the drive that holds the sandbox
+  EXPECT_EQ(backend.Stat(root)->kind, platform::FileKind::kDirectory);
+  EXPECT_EQ(backend.StatWithStoredName(root)->kind, platform::FileKind::kDirectory);
+}
 #else
 // Rule 3: names match without regard to ASCII case when no exact match exists.
 TEST_F(PathMapTest, CaseBlindLookupFindsExistingNamesAndKeepsNewOnes) {

@@ -149,6 +149,11 @@ std::optional<platform::FileInfo> FaultyBackend::Stat(const std::string& path) {
   return target()->Stat(path);
 }
 
+std::optional<platform::FileInfo> FaultyBackend::StatWithStoredName(const std::string& path) {
+  if (Strike(Call::kStat)) return std::nullopt;
+  return target()->StatWithStoredName(path);
+}
+
 std::optional<std::vector<std::string>> FaultyBackend::ListDirectory(const std::string& path) {
   if (Strike(Call::kListDirectory)) return std::nullopt;
   return target()->ListDirectory(path);

@@ -55,6 +55,8 @@ class FaultyBackend : public platform::BackendWrapper {
   platform::Outcome OpenWrite(const std::string& path, platform::WriteMode mode,
                               std::unique_ptr<platform::WritableFile>* file) override;
   std::optional<platform::FileInfo> Stat(const std::string& path) override;
+  // Counted and failed as a Stat.
+  std::optional<platform::FileInfo> StatWithStoredName(const std::string& path) override;
   std::optional<std::vector<std::string>> ListDirectory(const std::string& path) override;
   platform::Outcome Remove(const std::string& path) override;
   // Counted and failed as an OpenWrite; what the swap file does then is counted as the

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "tests/support/sandbox.h"
@@ -230,7 +231,8 @@ TEST_F(FileWatchTest, EveryKindOfChangeIsSeenOnce) {
   EXPECT_EQ(changes_, expected);
 }
 
-// Counts the files that are opened for reading, and every look at a path.
+// Counts the files that are opened for reading, every look at a path and every listing of a
+// folder's names.
 class CountingBackend : public platform::BackendWrapper {
  public:
   explicit CountingBackend(platform::Backend* target) : BackendWrapper(target) {}
@@ -243,8 +245,13 @@ class CountingBackend : public platform::BackendWrapper {
     ++looks;
     return BackendWrapper::Stat(path);
   }
+  std::optional<std::vector<std::string>> ListDirectory(const std::string& path) override {
+    ++lists;
+    return BackendWrapper::ListDirectory(path);
+  }
   int reads = 0;
   int looks = 0;
+  int lists = 0;
 };
 
 TEST_F(FileWatchTest, ASettledFileIsNotReadAgainYetItsChangesAreSeen) {
@@ -261,6 +268,25 @@ TEST_F(FileWatchTest, ASettledFileIsNotReadAgainYetItsChangesAreSeen) {
   EXPECT_TRUE(watch_->Check());
   EXPECT_EQ(changes_, 1);
   EXPECT_GT(counting.reads, 0) << "a file that changed is read again";
+  platform::InstallBackend(&sandbox_.backend());
+}
+
+TEST_F(FileWatchTest, AFolderNamedManyTimesIsReadOnceYetItsChangesAreSeen) {
+  sandbox_.Write("c/Program/Q/a.app", "a\r\n");
+  sandbox_.Write("c/Program/Q/a.txt", "a\r\n");
+  CountingBackend counting(&sandbox_.backend());
+  platform::InstallBackend(&counting);
+  // Q holds both files and is watched itself, as a project's folder is.
+  watch_->Watch({"C:\\Program\\Q\\a.app", "C:\\Program\\Q\\a.txt"}, {"C:\\Program\\Q"});
+  counting.lists = 0;
+  EXPECT_FALSE(watch_->Check());
+  EXPECT_EQ(counting.lists, 1) << "a look read the names of Q more than once";
+  sandbox_.Write("c/Program/Q/b.app", "b\r\n");
+  EXPECT_TRUE(watch_->Check());
+  sandbox_.Write("c/Program/Q/a.txt", "changed\r\n");
+  EXPECT_TRUE(watch_->Check());
+  EXPECT_EQ(changes_, 2);
+  EXPECT_FALSE(watch_->Check());
   platform::InstallBackend(&sandbox_.backend());
 }
 

@@ -67,15 +67,17 @@ void FileWatch::Watch(const std::vector<std::string>& files,
     last_.clear();
     return;
   }
-  last_ = Fingerprint();
-  Notify();
+  const std::vector<std::string> hosts = HostPaths();
+  last_ = Fingerprint(hosts);
+  Notify(hosts);
 }
 
 bool FileWatch::Check() {
   if (checking_ || (files_.empty() && folders_.empty())) return false;
-  std::string now = Fingerprint();
+  const std::vector<std::string> hosts = HostPaths();
+  std::string now = Fingerprint(hosts);
   // A folder that has come since is watched itself from now on.
-  Notify();
+  Notify(hosts);
   if (now == last_) return false;
   last_ = std::move(now);
   // The handler may watch anew, which sets the state to measure against itself.
@@ -94,6 +96,7 @@ std::string FileWatch::Describe(const std::string& host, std::map<std::string, L
   const std::string stat = std::to_string(static_cast<int>(info->kind)) + " " +
                            std::to_string(info->size) + " " + std::to_string(info->modified);
   const ULONGLONG now = ::GetTickCount64();
+  look.kind = info->kind;
   if (look.stat != stat) {
     look.stat = stat;
     look.since = now;
@@ -107,39 +110,50 @@ std::string FileWatch::Describe(const std::string& host, std::map<std::string, L
 }
 
 std::vector<std::string> FileWatch::HostPaths() const {
+  // A project's folder holds several watched files and is watched itself: it is looked at,
+  // and its names read, once.
   std::vector<std::string> hosts;
+  std::set<std::string> named;
+  const auto add = [&](std::string host) {
+    if (!host.empty() && named.insert(host).second) hosts.push_back(std::move(host));
+  };
   for (const std::string& file : files_) {
     if (std::optional<std::string> host = HostPath(file)) {
-      hosts.push_back(*host);
-      hosts.push_back(HostDirectory(*host));
+      add(*host);
+      add(HostDirectory(*host));
     }
   }
   for (const std::string& folder : folders_) {
-    if (std::optional<std::string> host = HostPath(folder)) hosts.push_back(*host);
+    if (std::optional<std::string> host = HostPath(folder)) add(*host);
   }
   return hosts;
 }
 
-std::string FileWatch::Fingerprint() {
+std::string FileWatch::Fingerprint(const std::vector<std::string>& hosts) {
   std::string fingerprint;
   std::map<std::string, Look> looks;
-  for (const std::string& host : HostPaths()) {
-    if (!host.empty()) fingerprint += Describe(host, looks);
-  }
+  for (const std::string& host : hosts) fingerprint += Describe(host, looks);
   looks_ = std::move(looks);
   return fingerprint;
 }
 
-void FileWatch::Notify() {
+void FileWatch::Notify(const std::vector<std::string>& hosts) {
   // The folders that hold what is watched, each one that does not exist yet replaced by the
-  // nearest folder above it that does, in which it will come.
+  // nearest folder above it that does, in which it will come. The paths were looked at a
+  // moment ago; a folder that comes since is seen by its parent's notification, which
+  // stays until the next look watches the folder itself.
   std::set<std::string> folders;
   Backend& backend = CurrentBackend();
-  for (const std::string& host : HostPaths()) {
+  const auto is_folder = [&](const std::string& path) {
+    const auto looked = looks_.find(path);
+    if (looked != looks_.end()) return looked->second.kind == FileKind::kDirectory;
+    const std::optional<FileInfo> info = backend.Stat(path);
+    return info && info->kind == FileKind::kDirectory;
+  };
+  for (const std::string& host : hosts) {
     std::string folder = host;
     for (;;) {
-      const std::optional<FileInfo> info = backend.Stat(folder);
-      if (info && info->kind == FileKind::kDirectory) break;
+      if (is_folder(folder)) break;
       const std::string above = HostDirectory(folder);
       if (above.empty() || above == folder) {
         folder.clear();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "toolkit/win32/control.h"
 
 namespace platform {
@@ -56,19 +57,22 @@ class FileWatch : public Owned {
  private:
   // A file's or folder's state at the last look.
   struct Look {
-    std::string stat;        // its kind, size and modification time
-    std::uint64_t hash = 0;  // of a file's content, of a folder's names
-    ULONGLONG since = 0;     // when stat was first seen as it is, in ms of GetTickCount64
+    FileKind kind = FileKind::kNone;  // kNone also where it could not be looked at
+    std::string stat;                 // its kind, size and modification time
+    std::uint64_t hash = 0;           // of a file's content, of a folder's names
+    ULONGLONG since = 0;              // when stat was first seen as it is, in ms of GetTickCount64
   };
 
-  // The host paths watched: each file and the folder that holds it, and each folder.
+  // The host paths watched: each file and the folder that holds it, and each folder; each
+  // path once, however many of the watched paths name it.
   std::vector<std::string> HostPaths() const;
-  // What is watched, as it stands now: each path's kind, size, modification time and a hash
+  // What stands at the host paths now: each one's kind, size, modification time and a hash
   // of its content (of a folder, its names). Remembers the looks for the next time.
-  std::string Fingerprint();
-  // Asks the system to tell of the changes in every folder that holds a watched path, and
-  // no others; where it cannot, looks every interval.
-  void Notify();
+  std::string Fingerprint(const std::vector<std::string>& hosts);
+  // Asks the system to tell of the changes in every folder that holds one of the host paths,
+  // and no others; where it cannot, looks every interval. Takes the kinds of the paths from
+  // the looks of the fingerprint just taken.
+  void Notify(const std::vector<std::string>& hosts);
   // Stops every notification and the timer.
   void StopNotifying();
   // The system told of a change in a folder: looks once the interval has passed.
