@@ -119,7 +119,9 @@ TEST_F(SetEntriesTest, WritesTheDatabankOnceUnderOneGuard) {
     EXPECT_EQ(counted.Count(sandbox::Call::kOpenLock), 1);
     EXPECT_EQ(counted.Count(sandbox::Call::kOpenWrite), 1) << "one swap file, or one append";
     EXPECT_EQ(counted.Count(sandbox::Call::kReplace), c.replaces);
-    if (c.replaces == 0) EXPECT_EQ(counted.Count(sandbox::Call::kAppend), 1);
+    if (c.replaces == 0) {
+      EXPECT_EQ(counted.Count(sandbox::Call::kAppend), 1);
+    }
   }
 }
 
