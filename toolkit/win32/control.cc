@@ -1,8 +1,7 @@
 #include "toolkit/win32/control.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/win32/wide_text.h"
@@ -11,10 +10,16 @@
 namespace platform {
 namespace {
 
-// The window property that leads from a window handle to its control.
-constexpr wchar_t kControlProperty[] = L"Pathwarden.Control";
 constexpr wchar_t kOwnClassName[] = L"PathwardenControl";
-constexpr UINT_PTR kSubclassId = 1;
+
+// The control of each window that one has, for the process's windows, all of which live on
+// one thread. A table of our own rather than a window property or a subclass of the common
+// controls': each of those is a call into the window system, and under Wine a round trip to
+// its server, for every message that a control handles.
+std::unordered_map<HWND, Control*>& ControlsByWindow() {
+  static std::unordered_map<HWND, Control*> controls;
+  return controls;
+}
 
 // The identifier of the next child window: unique in the process, so that the dialog
 // manager's look-ups by identifier find one window.
@@ -111,8 +116,8 @@ bool Control::Enabled() const { return handle_ != nullptr && ::IsWindowEnabled(h
 void Control::Adopt(std::unique_ptr<Owned> owned) { owned_.push_back(std::move(owned)); }
 
 Control* Control::FromHandle(HWND window) {
-  if (window == nullptr) return nullptr;
-  return static_cast<Control*>(::GetPropW(window, kControlProperty));
+  const auto found = ControlsByWindow().find(window);
+  return found == ControlsByWindow().end() ? nullptr : found->second;
 }
 
 void Control::Create(const wchar_t* window_class, DWORD style, DWORD ex_style,
@@ -126,7 +131,8 @@ void Control::Create(const wchar_t* window_class, DWORD style, DWORD ex_style,
       ::GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) return;
   Attach(window);
-  ::SetWindowSubclass(window, SubclassProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  base_procedure_ = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProcedure)));
   ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
   StackOnTop();
 }
@@ -169,7 +175,7 @@ LRESULT Control::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 
 LRESULT Control::CallDefault(UINT message, WPARAM wparam, LPARAM lparam) {
   if (own_class_) return ::DefWindowProcW(handle_, message, wparam, lparam);
-  return ::DefSubclassProc(handle_, message, wparam, lparam);
+  return ::CallWindowProcW(base_procedure_, handle_, message, wparam, lparam);
 }
 
 HFONT Control::FormFont() {
@@ -196,24 +202,26 @@ LRESULT CALLBACK Control::OwnClassProcedure(HWND window, UINT message, WPARAM wp
   return control->HandleMessage(message, wparam, lparam);
 }
 
-LRESULT CALLBACK Control::SubclassProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                            UINT_PTR /*id*/, DWORD_PTR data) {
-  auto* control = reinterpret_cast<Control*>(data);
+LRESULT CALLBACK Control::SubclassProcedure(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam) {
+  Control* control = FromHandle(window);
+  if (control == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
   if (message == WM_NCDESTROY) {
-    ::RemoveWindowSubclass(window, SubclassProcedure, kSubclassId);
+    // The last message of the window: the standard control still sees it, its control no more.
+    const WNDPROC base = control->base_procedure_;
     control->Detach();
-    return ::DefSubclassProc(window, message, wparam, lparam);
+    return ::CallWindowProcW(base, window, message, wparam, lparam);
   }
   return control->HandleMessage(message, wparam, lparam);
 }
 
 void Control::Attach(HWND window) {
   handle_ = window;
-  ::SetPropW(window, kControlProperty, this);
+  ControlsByWindow()[window] = this;
 }
 
 void Control::Detach() {
-  if (handle_ != nullptr) ::RemovePropW(handle_, kControlProperty);
+  if (handle_ != nullptr) ControlsByWindow().erase(handle_);
   handle_ = nullptr;
 }
 

@@ -103,8 +103,9 @@ class Control : public Owned {
  private:
   static LRESULT CALLBACK OwnClassProcedure(HWND window, UINT message, WPARAM wparam,
                                             LPARAM lparam);
-  static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                            UINT_PTR id, DWORD_PTR data);
+  // The procedure of a standard control's window, ahead of the control's own (base_procedure_).
+  static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam);
   // Records the handle of a window just made and ties it to this control.
   void Attach(HWND window);
   // Forgets the handle of a window that is going away.
@@ -113,6 +114,7 @@ class Control : public Owned {
   void StackOnTop();
 
   HWND handle_ = nullptr;
+  WNDPROC base_procedure_ = nullptr;  // a standard control's own procedure
   bool own_class_ = false;
   bool destroying_ = false;  // true once it deletes what it owns, which then leave it be
   std::string name_;
