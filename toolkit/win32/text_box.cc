@@ -89,6 +89,9 @@ void TextBox::UpdateText(std::string_view text) {
       SelectionFoundAgain(text_, text, static_cast<std::size_t>(selection_start_),
                           static_cast<std::size_t>(selection_length_));
   const int length = selection_length_;
+  // The box is drawn once, at the place kept, rather than at its top with the new text and
+  // then again where the reader was: no jump to see, and one paint instead of three.
+  ::SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
   SetText(text);
   if (kept) {
     selection_start_ = static_cast<int>(*kept);
@@ -96,6 +99,8 @@ void TextBox::UpdateText(std::string_view text) {
     ShowSelection(selection_start_, length, /*into_view=*/false);
   }
   ShowTopLine(top);
+  ::SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 TextBox::ShownLine TextBox::TopLine() const {
