@@ -282,18 +282,30 @@ bool Storable(const Setting& setting) {
   return StorableKey(setting.key) && StorableValue(setting.value);
 }
 
-// The settings that take effect: those that SetEntry would make, and of a key set more than
-// once only the last, which leaves that key's line where the last setting puts it.
-std::vector<Setting> EffectiveSettings(std::span<const Setting> settings) {
-  std::vector<Setting> storable;
-  std::copy_if(settings.begin(), settings.end(), std::back_inserter(storable), Storable);
+// Whether a later setting names the same key as the one at it.
+bool SetAgain(std::span<const Setting> settings, std::span<const Setting>::iterator it) {
+  return std::any_of(it + 1, settings.end(),
+                     [&](const Setting& later) { return SameKey(later.key, it->key); });
+}
+
+// The settings that take effect, of those SetEntry would make: of a key set more than once
+// only the last, which leaves that key's line where the last setting puts it.
+std::vector<Setting> EffectiveSettings(std::span<const Setting> storable) {
   std::vector<Setting> effective;
   for (auto it = storable.begin(); it != storable.end(); ++it) {
-    bool set_again = std::any_of(it + 1, storable.end(),
-                                 [&](const Setting& later) { return SameKey(later.key, it->key); });
-    if (!set_again) effective.push_back(*it);
+    if (!SetAgain(storable, it)) effective.push_back(*it);
   }
   return effective;
+}
+
+// True when a setting gives a key a line and a later one sets that key again: made one
+// after another, the later setting rewrites the databank, which drops the lines without "="
+// and ends every line with CR LF, whatever else the settings do.
+bool SetAgainAfterALine(std::span<const Setting> storable) {
+  for (auto it = storable.begin(); it != storable.end(); ++it) {
+    if (!it->value.empty() && SetAgain(storable, it)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -307,9 +319,13 @@ bool SetEntries(std::string_view name, std::span<const Setting> settings) {
     return all;
   }
   // A refused line would read back as other keys, or as none, for every program that reads it.
-  const std::vector<Setting> effective = EffectiveSettings(settings);
-  if (effective.empty()) return false;
-  const bool all_storable = std::all_of(settings.begin(), settings.end(), Storable);
+  std::vector<Setting> storable;
+  std::copy_if(settings.begin(), settings.end(), std::back_inserter(storable), Storable);
+  if (storable.empty()) return false;
+  const std::vector<Setting> effective = EffectiveSettings(storable);
+  const bool rewrites = SetAgainAfterALine(storable);
+  const bool creates = std::any_of(storable.begin(), storable.end(),
+                                   [](const Setting& setting) { return !setting.value.empty(); });
   std::vector<std::string_view> wanted;
   std::vector<std::string> lines;
   for (const Setting& setting : effective) {
@@ -321,7 +337,7 @@ bool SetEntries(std::string_view name, std::span<const Setting> settings) {
   // A value may create the databank, so an absent one is made to be locked; it counts as
   // absent all the same.
   platform::FileGuard guard =
-      GuardDatabank(name, lines.empty() ? platform::IfAbsent::kLeave : platform::IfAbsent::kCreate);
+      GuardDatabank(name, creates ? platform::IfAbsent::kCreate : platform::IfAbsent::kLeave);
   if (guard.refused()) return false;
   std::string path = DatabankPath(name);
   // Allocating creates nothing; only the trace shows it, so without the trace the copy
@@ -332,11 +348,12 @@ bool SetEntries(std::string_view name, std::span<const Setting> settings) {
   SwapCopy copy;
   if (exists) {
     // Most settings of new keys end by appending, so the copy is written only once a line is
-    // left out.
+    // left out, unless the settings rewrite the databank in any case.
     copy = CopyToSwap(
         name, path, swap, [&wanted](std::string_view line) { return IsOtherEntry(line, wanted); },
-        SwapWrite::kIfLeftOut);
+        rewrites ? SwapWrite::kAlways : SwapWrite::kIfLeftOut);
   }
+  const bool rewrite = exists && (copy.left_out || rewrites);
   int append_number = 0;
   int replace_number = 0;
   bool changed = false;
@@ -344,7 +361,7 @@ bool SetEntries(std::string_view name, std::span<const Setting> settings) {
     // Whether the keys have lines is unknown, so an appended line might never be read:
     // the databank stays as it is.
     DiscardSwap(copy);
-  } else if (!copy.left_out) {
+  } else if (!rewrite) {
     // Nothing to drop: the lines go at the databank's end and the copy is not needed.
     changed = lines.empty();
     if (!lines.empty()) {
@@ -360,12 +377,12 @@ bool SetEntries(std::string_view name, std::span<const Setting> settings) {
   if (DatabankTraceOn) {
     TraceSetEntry(name, effective[0].key, effective[0].value, copy, append_number, replace_number);
   }
-  if (changed && lines.empty() && !copy.left_out) {
+  if (changed && lines.empty() && !rewrite && !rewrites) {
     platform::RecordOutcome(platform::OutcomeKind::kNothingFound, path);  // no line to remove
   } else {
     platform::RecordChange(path, changed);
   }
-  return changed && all_storable;
+  return changed && storable.size() == settings.size();
 }
 
 void RemoveEntry(std::string_view name, std::string_view key) { DropEntry(name, key); }
