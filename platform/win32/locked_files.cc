@@ -294,9 +294,13 @@ class Win32SwapFile : public SwapFile {
 DWORD WaitOutReplace(const std::string& path, const std::function<DWORD()>& look) {
   DWORD error = look();
   const ULONGLONG deadline = ::GetTickCount64() + kAsideWaitMs;
-  while (error == ERROR_FILE_NOT_FOUND && ::GetTickCount64() < deadline && ReplaceInFlight(path)) {
-    ::Sleep(1);
+  while (error == ERROR_FILE_NOT_FOUND && ::GetTickCount64() < deadline) {
+    // A replace that ended between the look and the search for the file it moved aside has
+    // put the new file at the name by now: one more look finds it.
+    const bool in_flight = ReplaceInFlight(path);
+    if (in_flight) ::Sleep(1);
     error = look();
+    if (!in_flight) break;
   }
   ::SetLastError(error);  // the search for a file moved aside has set another
   return error;

@@ -25,7 +25,8 @@ Outcome RemoveUnused(const std::string& path, const Settle& settle);
 // file aside ("<path>.~N", still locked by its guard) before the new one takes the name, and
 // for that moment no file has it. look makes one attempt at the file at path and returns the
 // Windows error it met (ERROR_SUCCESS when it found the file); while that is
-// ERROR_FILE_NOT_FOUND and a replace is under way, it is made again, for a moment at most.
+// ERROR_FILE_NOT_FOUND and a replace is under way, it is made again, for a moment at most,
+// and once more when none is, for a replace that ended between the look and the search.
 // Returns the last attempt's error, which is also the thread's last error then.
 DWORD WaitOutReplace(const std::string& path, const std::function<DWORD()>& look);
 

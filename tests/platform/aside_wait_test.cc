@@ -111,15 +111,20 @@ TEST_F(AsideWaitTest, AReplaceThatDoesNotEndIsWaitedForAMomentOnly) {
       << "the error of the last look, not of the search beside it";
 }
 
-TEST_F(AsideWaitTest, LooksOnceWhenNoReplaceIsUnderWay) {
+TEST_F(AsideWaitTest, LooksOnceMoreWhenNoReplaceIsUnderWay) {
   box_.MakeDirectory("c/Data");
+  // Between the first look and the search beside the name, a replace may have ended and put
+  // its new file there: the second look finds it.
   Looks looks = Look({ERROR_FILE_NOT_FOUND, ERROR_SUCCESS});
-  EXPECT_EQ(looks.made, 1) << "nothing aside";
+  EXPECT_EQ(looks.made, 2) << "nothing aside";
+  EXPECT_EQ(looks.returned, static_cast<DWORD>(ERROR_SUCCESS));
+  looks = Look({ERROR_FILE_NOT_FOUND});
+  EXPECT_EQ(looks.made, 2) << "and no more";
   EXPECT_EQ(looks.returned, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(looks.last_error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
   OldFileLeftAside();
-  EXPECT_EQ(Look({ERROR_FILE_NOT_FOUND, ERROR_SUCCESS}).made, 1) << "aside, and nobody holds it";
+  EXPECT_EQ(Look({ERROR_FILE_NOT_FOUND}).made, 2) << "aside, and nobody holds it";
 
   OldFileAside();
   looks = Look({ERROR_ACCESS_DENIED, ERROR_SUCCESS});
